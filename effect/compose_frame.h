@@ -1,0 +1,31 @@
+// Compose_Frame: the pure pixel kernel of every frame. It lays the frame pixels (the form's image
+// scaled to w × q), turned by `angle` radians about their centre (w div 2, q div 2), over a copy of
+// the background so that the centre lands at column cx − 1, row cy − 1. Each frame pixel is stored
+// twice, at its place and at its right neighbour, row by row, so later stores win. Stores that fall
+// outside the background's area are dropped. The result is bit-exact for every input: the
+// arithmetic is fixed to 80-bit extended reals with ties rounded to even.
+#pragma once
+
+#include <cstdint>
+
+#include "effect/Bitmap24.h"
+
+namespace effect {
+
+// `frame` must be w × q pixels when w ≥ 1 and q ≥ 1 (as signed values); otherwise it is not read
+// and the result is the background alone.
+Bitmap24 Compose_Frame(const Bitmap24& background, const Bitmap24& frame, std::uint32_t w,
+                       std::int32_t q, double angle, std::int32_t cx, std::int32_t cy);
+
+// The same into a caller's buffer of the background's size, so a loop of frames reuses it.
+void compose_frame_into(Bitmap24& output, const Bitmap24& background, const Bitmap24& frame,
+                        std::uint32_t w, std::int32_t q, double angle, std::int32_t cx,
+                        std::int32_t cy);
+
+namespace reference {
+// The plain transcription that the fast kernel is tested against.
+Bitmap24 Compose_Frame(const Bitmap24& background, const Bitmap24& frame, std::uint32_t w,
+                       std::int32_t q, double angle, std::int32_t cx, std::int32_t cy);
+}  // namespace reference
+
+}  // namespace effect

@@ -1,0 +1,73 @@
+// Display: what GetDC(0) draws on and captures from. It owns the screen pixels and the host's
+// top-level windows in z-order (the last shown on top). Showing, hiding, moving or repainting a
+// window repaints what changed from the windows below it and the desktop picture. Painting on the
+// screen context itself paints over every window until the next repaint, as on Win32 without a
+// compositor.
+//
+// The current Display is the layer's one piece of global state besides its handle tables.
+// Without one, a headless 1024 × 768 display with a plain desktop is made on first use.
+#pragma once
+
+#include <memory>
+
+#include "platform/surface.h"
+#include "platform/win32.h"
+
+namespace platform {
+
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+
+  // Screen pixels as they stand now. read() leaves the bytes of `target` that fall outside the
+  // screen as they were; write() drops what falls outside.
+  virtual void read(int x, int y, Surface& target) const = 0;
+  virtual void write(int x, int y, const Surface& source) = 0;
+  Surface snapshot() const;
+
+  // Top-level windows. A new window is hidden; its content is black until set. The content is
+  // the window's whole outer rectangle and is kept at the window's size.
+  virtual HWND create_window(Rect bounds) = 0;
+  virtual void destroy_window(HWND window) = 0;
+  virtual void show_window(HWND window, bool visible) = 0;  // a shown window comes to the top
+  virtual void move_window(HWND window, Rect bounds) = 0;
+  virtual void set_window_content(HWND window, const Surface& content) = 0;
+  virtual bool window_visible(HWND window) const = 0;
+  virtual Rect window_bounds(HWND window) const = 0;
+};
+
+// A display in memory, fully deterministic: the desktop picture fills the screen under the windows.
+std::unique_ptr<Display> make_headless_display(Surface desktop);
+std::unique_ptr<Display> make_headless_display(int width, int height);
+
+Display& current_display();
+// Installs a display and gives back the one it replaces (null if none was made yet). Windows of
+// the old display stay with it; handles of device contexts on its screen stay valid and draw on
+// the new one.
+std::unique_ptr<Display> set_display(std::unique_ptr<Display> display);
+
+// Puts a display in place for a scope and the previous one back at its end (tests, tools).
+class DisplayScope {
+ public:
+  explicit DisplayScope(std::unique_ptr<Display> display);
+  ~DisplayScope();
+  DisplayScope(const DisplayScope&) = delete;
+  DisplayScope& operator=(const DisplayScope&) = delete;
+  Display& display() { return current_display(); }
+
+ private:
+  std::unique_ptr<Display> previous_;
+};
+
+}  // namespace platform

@@ -1,0 +1,177 @@
+// The Win32 services the effects call: screen and memory device contexts, 24-bit DIB sections,
+// block transfers, scan-line transfers, files, pauses and window hiding.
+//
+// Effect and component code calls these only as `platform::Name(...)`. On Windows the names are
+// the real API, brought into this namespace. On Linux they are our own layer over the current
+// Display (platform/display.h); its rules are strict where Win32 requires something of the caller
+// (a bitmap selected into a context cannot be deleted or read), so a wrong order in the caller
+// shows up as a failed call in a test. Only what the component uses is offered.
+#pragma once
+
+#include <cstdint>
+
+#ifdef _WIN32
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace platform {
+using ::BITMAPINFO;
+using ::BITMAPINFOHEADER;
+using ::BOOL;
+using ::BYTE;
+using ::DWORD;
+using ::HANDLE;
+using ::HBITMAP;
+using ::HDC;
+using ::HFILE;
+using ::HGDIOBJ;
+using ::HWND;
+using ::LONG;
+using ::OFSTRUCT;
+using ::OVERLAPPED;
+using ::UINT;
+using ::WORD;
+
+using ::BitBlt;
+using ::CloseHandle;
+using ::CreateCompatibleDC;
+using ::CreateDIBSection;
+using ::DeleteDC;
+using ::DeleteObject;
+using ::GetDC;
+using ::GetDIBits;
+using ::GetTempPathA;
+using ::OpenFile;
+using ::ReadFile;
+using ::ReleaseDC;
+using ::RestoreDC;
+using ::SaveDC;
+using ::SelectObject;
+using ::SetDIBits;
+using ::ShowWindow;
+using ::Sleep;
+using ::StretchBlt;
+using ::WriteFile;
+
+// OpenFile gives an HFILE; the read, write and close calls take a HANDLE.
+inline HANDLE file_handle(HFILE file) { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(file)); }
+}  // namespace platform
+
+#else  // our own layer
+
+namespace platform {
+
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using LONG = std::int32_t;
+using UINT = unsigned int;
+using BOOL = int;
+using HFILE = int;
+
+struct DeviceContextTag;
+struct BitmapTag;
+struct WindowTag;
+using HDC = DeviceContextTag*;
+using HBITMAP = BitmapTag*;
+using HWND = WindowTag*;
+using HGDIOBJ = void*;
+using HANDLE = void*;
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr UINT DIB_RGB_COLORS = 0;
+constexpr DWORD BI_RGB = 0;
+constexpr UINT OF_READ = 0x0000;
+constexpr UINT OF_WRITE = 0x0001;
+constexpr UINT OF_CREATE = 0x1000;
+constexpr UINT OF_EXIST = 0x4000;
+constexpr HFILE HFILE_ERROR = -1;
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOW = 5;
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+constexpr int OFS_MAXPATHNAME = 128;
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;  // negative: rows run from the top down
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+
+struct OFSTRUCT {
+  BYTE cBytes;
+  BYTE fFixedDisk;
+  WORD nErrCode;
+  WORD Reserved1;
+  WORD Reserved2;
+  char szPathName[OFS_MAXPATHNAME];
+};
+
+struct OVERLAPPED;
+
+// user32
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+BOOL ShowWindow(HWND window, int command);
+
+// gdi32
+HDC CreateCompatibleDC(HDC dc);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int source_x,
+            int source_y, DWORD rop);
+BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int source_x,
+                int source_y, int source_width, int source_height, DWORD rop);
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
+              UINT usage);
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
+              const BITMAPINFO* info, UINT usage);
+int SaveDC(HDC dc);
+BOOL RestoreDC(HDC dc, int saved);
+BOOL DeleteObject(HGDIOBJ object);
+BOOL DeleteDC(HDC dc);
+
+// kernel32
+DWORD GetTempPathA(DWORD length, char* buffer);
+HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style);
+BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* bytes_read, OVERLAPPED* overlapped);
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_written,
+               OVERLAPPED* overlapped);
+BOOL CloseHandle(HANDLE handle);
+void Sleep(DWORD milliseconds);
+
+// OpenFile gives an HFILE; the read, write and close calls take a HANDLE.
+inline HANDLE file_handle(HFILE file) {
+  return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(file));
+}
+
+}  // namespace platform
+
+#endif
