@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Twirlix builds and tests with, only those missing.
+set -euo pipefail
+packages=(cmake g++ ninja-build pkg-config libpng-dev libgif-dev libx11-dev libgtest-dev libgmock-dev
+          libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}" >&2
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
