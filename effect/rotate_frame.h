@@ -1,0 +1,56 @@
+// Rotate_Frame: one whole frame of either effect on the screen. The source image is scaled to the
+// frame size, composed over the background pixels by Compose_Frame, copied to the form's area in
+// one block, and followed by the 4-row strip over the area's bottom edge, so the screen never shows
+// a partly composed frame.
+//
+// The effect that calls it supplies its own three steps (FrameSteps): whether a frame whose pixels
+// read back as `scan_lines` rows is shown, the step to the next frame's size and angle, and the
+// pause. Every object the frame makes it frees before it returns; the two work contexts end as
+// they began.
+#pragma once
+
+#include <cstdint>
+
+#include "effect/Bitmap24.h"
+#include "platform/win32.h"
+
+namespace effect {
+
+// What every frame of one effect run is given. Nothing here changes during a frame.
+struct FrameSetup {
+  platform::HDC screen = nullptr;
+  platform::HDC source_work = nullptr;  // holds the source image at the start of every frame
+  std::int32_t source_width = 0;
+  std::int32_t source_height = 0;
+  platform::HBITMAP strip = nullptr;     // W × 4: the screen under the area's bottom edge
+  platform::HDC frame_work = nullptr;
+  platform::HBITMAP output = nullptr;    // W × H, not selected between frames
+  const Bitmap24* background = nullptr;  // W × H
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t cx = 0;
+  std::int32_t cy = 0;
+};
+
+struct FrameShape {
+  std::uint32_t w = 0;
+  std::int32_t q = 0;
+  double angle = 0;
+};
+
+class FrameSteps {
+ public:
+  virtual ~FrameSteps() = default;
+  // Whether a frame whose pixels read back as `scan_lines` rows is composed, shown and paused.
+  virtual bool show(int scan_lines) = 0;
+  // The next frame's shape, after this one was shown or skipped.
+  virtual void advance(bool shown) = 0;
+  virtual void pause(bool shown) = 0;
+};
+
+// Draws the frame `shape` and gives the number of scan lines read back from its pixels.
+int Rotate_Frame(const FrameSetup& setup, const FrameShape& shape, FrameSteps& steps);
+
+}  // namespace effect
