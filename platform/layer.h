@@ -12,18 +12,32 @@ namespace platform {
 
 struct LiveHandles {
   int device_contexts = 0;  // screen contexts from GetDC and memory contexts, both
-  int bitmaps = 0;          // DIB sections (the stock 1 × 1 bitmaps of memory contexts not counted)
+  int bitmaps = 0;  // DIB sections (the stock 1 × 1 bitmaps of memory contexts not counted)
   int files = 0;
   friend bool operator==(const LiveHandles&, const LiveHandles&) = default;
 };
 LiveHandles live_handles();
 
 // One call as the trace records it: the call's name, its key arguments in the API's order (handles
-// by their number in the trace, see handle_id, sizes and positions as they are) and its result.
+// by their number in the trace, see handle_id, sizes and positions as they are), its result
+// (handles again by number) and, for the calls that take or give a path, that path as text.
+//
+//   GetDC (window) -> dc            ReleaseDC (window, dc)        ShowWindow (window, command)
+//   CreateCompatibleDC (dc) -> dc   CreateDIBSection (dc, width, height, usage) -> bitmap
+//   SelectObject (dc, object) -> previous object                 DeleteObject (object)
+//   DeleteDC (dc)   SaveDC (dc) -> level   RestoreDC (dc, level)
+//   BitBlt (target, x, y, width, height, source, source x, source y, rop)
+//   StretchBlt (target, x, y, width, height, source, source x, source y, source width,
+//               source height, rop)
+//   GetDIBits / SetDIBits (dc, bitmap, start, lines, usage) -> scan lines moved
+//   GetTempPathA (length) -> length, text: the path given   OpenFile (style) -> file, text: path
+//   ReadFile / WriteFile (file, bytes, bytes done)           CloseHandle (handle)
+//   Sleep (milliseconds)
 struct TraceEntry {
   std::string call;
   std::vector<std::int64_t> args;
   std::int64_t result = 0;
+  std::string text;
 };
 
 // The stable small number of a handle in traces: every handle made gets the next number of the

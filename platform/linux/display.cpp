@@ -1,0 +1,42 @@
+// The current Display and the scope that puts one in place.
+#include "platform/display.h"
+
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr int default_width = 1024;
+constexpr int default_height = 768;
+
+std::unique_ptr<Display>& installed_display() {
+  static std::unique_ptr<Display> display;
+  return display;
+}
+
+}  // namespace
+
+Surface Display::snapshot() const {
+  Surface screen(width(), height());
+  read(0, 0, screen);
+  return screen;
+}
+
+Display& current_display() {
+  std::unique_ptr<Display>& display = installed_display();
+  if (!display) display = make_headless_display(default_width, default_height);
+  return *display;
+}
+
+std::unique_ptr<Display> set_display(std::unique_ptr<Display> display) {
+  return std::exchange(installed_display(), std::move(display));
+}
+
+DisplayScope::DisplayScope(std::unique_ptr<Display> display)
+    : previous_(set_display(std::move(display))) {}
+
+DisplayScope::~DisplayScope() {
+  set_display(std::move(previous_));
+}
+
+}  // namespace platform

@@ -1,0 +1,189 @@
+// Files: OpenFile in the three modes the component uses (existence test, reading, creating for
+// writing), buffered reads and writes, and CloseHandle.
+//
+// A file made for writing gets mode 0600 and is never reached through a symbolic link: it holds a
+// picture of the user's screen. Only regular files are opened, so a FIFO or a device in a file's
+// place cannot block or surprise the caller.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "platform/linux/open_files.h"
+#include "platform/linux/trace_record.h"
+#include "platform/linux/windows_path.h"
+#include "platform/win32.h"
+
+namespace platform {
+namespace {
+
+using layer::BufferedFile;
+using layer::number_of;
+using layer::open_files;
+using layer::UniqueFd;
+
+enum class Mode { exist, read, write, create, unsupported };
+
+Mode mode_of(UINT style) {
+  switch (style) {
+    case OF_EXIST:
+      return Mode::exist;
+    case OF_READ:
+      return Mode::read;
+    case OF_WRITE:
+      return Mode::write;
+    case OF_CREATE:
+    case OF_CREATE | OF_WRITE:
+      return Mode::create;
+    default:
+      return Mode::unsupported;
+  }
+}
+
+// Opens without blocking (a FIFO would wait for a partner), then insists on a regular file.
+UniqueFd open_regular(const std::string& path, int flags, mode_t mode) {
+  UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode));
+  struct stat info {};
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return {};
+  if (!S_ISREG(info.st_mode)) {
+    errno = EISDIR;  // nearest meaning: not a file one can read or write
+    return {};
+  }
+  const int status = ::fcntl(fd.get(), F_GETFL);
+  if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return {};
+  return fd;
+}
+
+// Nothing is cut before the file has proved to be the user's own regular file with mode 0600.
+UniqueFd open_for_writing(const std::string& path, bool create) {
+  const int flags = O_WRONLY | O_NOFOLLOW | (create ? O_CREAT : 0);
+  UniqueFd fd = open_regular(path, flags, S_IRUSR | S_IWUSR);
+  if (!fd.valid() || !create) return fd;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return {};
+  if ((info.st_mode & 07777) != (S_IRUSR | S_IWUSR) && ::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0)
+    return {};
+  if (::ftruncate(fd.get(), 0) != 0) return {};
+  return fd;
+}
+
+HFILE keep_open(UniqueFd fd, BufferedFile::Access access) {
+  const std::int64_t number = open_files().add(BufferedFile(std::move(fd), access));
+  if (number > INT_MAX) {  // an HFILE is an int; never reached in practice
+    open_files().erase(number);
+    return HFILE_ERROR;
+  }
+  return static_cast<HFILE>(number);
+}
+
+HFILE open_native(const std::string& path, Mode mode) {
+  switch (mode) {
+    case Mode::exist: {
+      // Opened and closed again; the value only says "it exists" and is no open handle.
+      const UniqueFd fd = open_regular(path, O_RDONLY, 0);
+      if (!fd.valid()) return HFILE_ERROR;
+      const std::int64_t number = layer::next_handle_number();
+      return number > INT_MAX ? 1 : static_cast<HFILE>(number);
+    }
+    case Mode::read: {
+      UniqueFd fd = open_regular(path, O_RDONLY, 0);
+      return fd.valid() ? keep_open(std::move(fd), BufferedFile::Access::read) : HFILE_ERROR;
+    }
+    case Mode::write:
+    case Mode::create: {
+      UniqueFd fd = open_for_writing(path, mode == Mode::create);
+      return fd.valid() ? keep_open(std::move(fd), BufferedFile::Access::write) : HFILE_ERROR;
+    }
+    case Mode::unsupported:
+      break;
+  }
+  errno = EINVAL;
+  return HFILE_ERROR;
+}
+
+void describe(OFSTRUCT& info, const std::string& path, HFILE result) {
+  info = OFSTRUCT{};
+  info.cBytes = static_cast<BYTE>(sizeof(OFSTRUCT));
+  info.nErrCode = result == HFILE_ERROR ? static_cast<WORD>(errno) : 0;
+  const std::size_t length = std::min(path.size(), sizeof(info.szPathName) - 1);
+  std::memcpy(info.szPathName, path.data(), length);
+}
+
+HFILE open_file(const char* path, OFSTRUCT* info, UINT style) {
+  if (path == nullptr || info == nullptr) return HFILE_ERROR;
+  // The path must fit OFSTRUCT's buffer with its terminator.
+  const std::size_t length = ::strnlen(path, OFS_MAXPATHNAME);
+  if (length == 0 || length >= OFS_MAXPATHNAME) {
+    errno = ENAMETOOLONG;
+    describe(*info, {}, HFILE_ERROR);
+    return HFILE_ERROR;
+  }
+  const std::string native = layer::native_path(std::string_view(path, length));
+  const HFILE result = open_native(native, mode_of(style));
+  describe(*info, native, result);
+  return result;
+}
+
+BOOL read_file(HANDLE file, void* buffer, DWORD bytes, DWORD* bytes_read, OVERLAPPED* overlapped) {
+  BufferedFile* open = open_files().find(file);
+  if (open == nullptr || overlapped != nullptr || (buffer == nullptr && bytes > 0)) return FALSE;
+  std::size_t done = 0;
+  const bool ok = open->read(buffer, bytes, done);
+  if (bytes_read != nullptr) *bytes_read = static_cast<DWORD>(done);
+  return ok ? TRUE : FALSE;
+}
+
+BOOL write_file(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_written,
+                OVERLAPPED* overlapped) {
+  BufferedFile* open = open_files().find(file);
+  if (open == nullptr || overlapped != nullptr || (buffer == nullptr && bytes > 0)) return FALSE;
+  const bool ok = open->write(buffer, bytes);
+  if (bytes_written != nullptr) *bytes_written = ok ? bytes : 0;
+  return ok ? TRUE : FALSE;
+}
+
+BOOL close_handle(HANDLE handle) {
+  BufferedFile* open = open_files().find(handle);
+  if (open == nullptr) return FALSE;
+  const bool ok = open->close();
+  open_files().erase(number_of(handle));
+  return ok ? TRUE : FALSE;
+}
+
+}  // namespace
+
+HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style) {
+  const HFILE result = open_file(path, info, style);
+  layer::record_call("OpenFile", {style}, result,
+                     path != nullptr ? std::string(path, ::strnlen(path, 4096)) : std::string());
+  return result;
+}
+
+BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* bytes_read, OVERLAPPED* overlapped) {
+  if (bytes_read != nullptr) *bytes_read = 0;
+  const BOOL result = read_file(file, buffer, bytes, bytes_read, overlapped);
+  layer::record_call("ReadFile", {number_of(file), bytes, bytes_read != nullptr ? *bytes_read : 0},
+                     result);
+  return result;
+}
+
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_written,
+               OVERLAPPED* overlapped) {
+  if (bytes_written != nullptr) *bytes_written = 0;
+  const BOOL result = write_file(file, buffer, bytes, bytes_written, overlapped);
+  layer::record_call(
+      "WriteFile", {number_of(file), bytes, bytes_written != nullptr ? *bytes_written : 0}, result);
+  return result;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+  const BOOL result = close_handle(handle);
+  layer::record_call("CloseHandle", {number_of(handle)}, result);
+  return result;
+}
+
+}  // namespace platform
