@@ -1,9 +1,11 @@
 // TComponent: a named object that may have an owner. An owner destroys the components it owns
-// when it is destroyed itself, the last-made first.
+// when it is destroyed itself, the last-made first. Unlike the host library, constructing a
+// component with an owner does not hand it over: make_owned (or InsertComponent) does.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,8 +30,18 @@ class TComponent : public TObject {
   int ComponentCount() const { return static_cast<int>(components_.size()); }
   TComponent* Components(int index) const { return components_.at(index).get(); }
 
-  // Takes ownership of a component made with this as its owner.
+  // The owned component of that name (compared as identifiers), or null. An empty name finds
+  // nothing.
+  TComponent* FindComponent(std::string_view name) const;
+
+  // Takes ownership of a component made with this as its owner; raises std::invalid_argument for
+  // a null component or one made for another owner.
   TComponent& InsertComponent(std::unique_ptr<TComponent> component);
+
+ protected:
+  // Destroys the owned components, the last-made first. A derived class calls it first thing in
+  // its destructor, so that its components go while their owner is still of its own class.
+  void DestroyComponents();
 
  private:
   TComponent* owner_;

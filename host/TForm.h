@@ -2,7 +2,11 @@
 // pixels; its window is made on the current Display the first time Handle() is read. What the
 // shown form looks like on the screen is given by the application as a picture of its whole outer
 // rectangle, or as a paint callback asked for one at the form's size; the host draws nothing of
-// its own over it.
+// its own over it. A picture (or painter output) of another size is not scaled: it is copied
+// from its top left onto a black surface of the form's size, clipped.
+//
+// The window belongs to the Display that was current when it was made. Once another Display is
+// current, the form leaves that window alone (it neither moves, shows nor destroys it).
 #pragma once
 
 #include <functional>
@@ -10,6 +14,10 @@
 #include "host/TComponent.h"
 #include "platform/surface.h"
 #include "platform/win32.h"
+
+namespace platform {
+class Display;
+}
 
 namespace host {
 
@@ -29,7 +37,7 @@ class TForm : public TComponent {
   int Height() const { return height_; }
   void SetLeft(int left);
   void SetTop(int top);
-  void SetWidth(int width);
+  void SetWidth(int width);  // a negative width or height is taken as 0
   void SetHeight(int height);
   void SetBounds(int left, int top, int width, int height);
 
@@ -40,12 +48,15 @@ class TForm : public TComponent {
   void Hide();
   bool Visible() const;
 
-  void SetPicture(platform::Surface picture);  // the picture is scaled to nothing: it should fit
+  // What Show() puts in the window; a visible form is repainted when it changes or is resized.
+  void SetPicture(platform::Surface picture);
   void SetPainter(Painter painter);
 
  private:
   void update_window();
+  void repaint();
   platform::Surface paint() const;
+  platform::Display* live_display() const;  // the window's Display while it is current
 
   int left_ = 0;
   int top_ = 0;
@@ -53,6 +64,7 @@ class TForm : public TComponent {
   int height_ = 0;
   Painter painter_;
   platform::HWND window_ = nullptr;
+  platform::Display* display_ = nullptr;
 };
 
 }  // namespace host

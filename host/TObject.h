@@ -1,11 +1,13 @@
 // TObject, class references and the class-testing cast of our host class library stand-in.
 //
 // A class reference (`TClass`) is a pointer to the ClassInfo of a class: its name, its parent, the
-// factory that stands in for the library's virtual constructor, and its published properties in
+// factories that stand in for the library's virtual constructor, and its published properties in
 // declared order (host/published_property.h). The class-testing cast `as<T>(object)` lets a
-// null through and raises EInvalidCast for an object that is not a T.
+// null through and raises EInvalidCast for an object that is not a T. The class registry
+// (host/class_registry.h) finds a class reference by its name.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +27,9 @@ struct ClassInfo {
   // class that cannot be made through its class reference.
   TComponent& (*create)(TComponent& owner) = nullptr;
   std::vector<PublishedProperty> (*published)() = nullptr;
+  // The same constructor for an instance that nobody owns yet, or that has no owner at all (a
+  // form read from a form file); its owner, if any, does not hold it. Null as for `create`.
+  std::unique_ptr<TComponent> (*construct)(TComponent* owner) = nullptr;
 
   bool inherits_from(TClass other) const;
 };
