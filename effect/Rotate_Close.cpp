@@ -44,8 +44,9 @@ class ClosingSteps : public effect::FrameSteps {
 
   bool show(int scan_lines) override { return scan_lines != 0; }
   void advance(bool shown) override {
-    if (listener_) listener_(FrameEvent{effect::EffectKind::Closing, index_, shape_.w, shape_.q,
-                                        shape_.angle, shown, shown ? pause_ : 0});
+    if (listener_)
+      listener_(FrameEvent{effect::EffectKind::Closing, index_, shape_.w, shape_.q, shape_.angle,
+                           shown, shown ? pause_ : 0});
     ++index_;
     if (shown) shape_.angle = effect::turn(shape_.angle, -angle_step_);
     shape_.w -= static_cast<std::uint32_t>(width_step_);
@@ -99,9 +100,9 @@ void TTwirlix::Rotate_Close() {
     const HDC frame_work = platform::CreateCompatibleDC(screen);
     const HBITMAP output = effect::make_section(frame_work, W, H);
 
-    const effect::FrameSetup setup{screen, source_work, ImageWidth, ImageHeight, strip,
-                                   frame_work, output, &background_pixels, L, T, W, H,
-                                   W / 2, H / 2};
+    const effect::FrameSetup setup{
+        screen, source_work, ImageWidth, ImageHeight, strip, frame_work, output, &background_pixels,
+        L,      T,           W,          H,           W / 2, H / 2};
     ClosingSteps steps(W, H, FWdminClose, FDobwdClose, FDobygClose, FDobsleepClose,
                        frame_listener_);
     while (steps.more()) effect::Rotate_Frame(setup, steps.shape(), steps);

@@ -43,8 +43,9 @@ class OpeningSteps : public effect::FrameSteps {
 
   bool show(int) override { return true; }
   void advance(bool) override {
-    if (listener_) listener_(FrameEvent{effect::EffectKind::Opening, index_, shape_.w, shape_.q,
-                                        shape_.angle, true, pause_});
+    if (listener_)
+      listener_(FrameEvent{effect::EffectKind::Opening, index_, shape_.w, shape_.q, shape_.angle,
+                           true, pause_});
     ++index_;
     shape_.angle = effect::turn(shape_.angle, angle_step_);
     shape_.w += static_cast<std::uint32_t>(width_step_);
@@ -113,6 +114,7 @@ void TTwirlix::Rotate_Create() {
   ImageBitmap = effect::make_section(ImageDC, W, H);
   platform::SelectObject(ImageDC, ImageBitmap);
   platform::BitBlt(ImageDC, 0, 0, W, H, source_work, 0, 0, platform::SRCCOPY);
+  if (ImageBitmap == nullptr) release_image();  // a context without its picture holds nothing
 
   {
     effect::Bitmap24 background_pixels(W, H);
@@ -121,8 +123,9 @@ void TTwirlix::Rotate_Create() {
     const HDC frame_work = platform::CreateCompatibleDC(screen);
     const HBITMAP output = effect::make_section(frame_work, W, H);
 
-    const effect::FrameSetup setup{screen, source_work, W,  H,     strip,  frame_work, output,
-                                   &background_pixels, L,  T, W, H, W / 2, H / 2};
+    const effect::FrameSetup setup{
+        screen, source_work, W, H, strip, frame_work, output, &background_pixels,
+        L,      T,           W, H, W / 2, H / 2};
     OpeningSteps steps(W, H, FWdminCreate, FDobwdCreate, FDobygCreate, FDobsleepCreate,
                        frame_listener_);
     while (steps.more()) effect::Rotate_Frame(setup, steps.shape(), steps);

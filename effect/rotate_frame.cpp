@@ -8,7 +8,9 @@ namespace {
 using platform::HBITMAP;
 using platform::HGDIOBJ;
 
-int as_int(std::uint32_t w) { return static_cast<int>(w); }
+int as_int(std::uint32_t w) {
+  return static_cast<int>(w);
+}
 
 // Scales the source image into a new frame section selected in the frame work context. Gives the
 // section (null when it cannot be made).
@@ -27,8 +29,8 @@ void show_composed(const FrameSetup& setup, const Bitmap24& output_pixels, HGDIO
   platform::SelectObject(setup.frame_work, out_of_output);
   write_rows(setup.frame_work, setup.output, output_pixels);
   platform::SelectObject(setup.frame_work, setup.output);
-  platform::BitBlt(setup.screen, setup.left, setup.top, setup.width, setup.height,
-                   setup.frame_work, 0, 0, platform::SRCCOPY);
+  platform::BitBlt(setup.screen, setup.left, setup.top, setup.width, setup.height, setup.frame_work,
+                   0, 0, platform::SRCCOPY);
   platform::SelectObject(setup.source_work, setup.strip);
   platform::BitBlt(setup.screen, setup.left, setup.top + setup.height - 2, setup.width, 4,
                    setup.source_work, 0, 0, platform::SRCCOPY);
@@ -51,9 +53,8 @@ int Rotate_Frame(const FrameSetup& setup, const FrameShape& shape, FrameSteps& s
     if (has_pixels) scan_lines = read_rows(setup.frame_work, frame, frame_pixels);
     shown = steps.show(scan_lines);
     if (shown) {
-      compose_frame_into(output_pixels, *setup.background, frame_pixels,
-                         has_pixels ? shape.w : 0, has_pixels ? shape.q : 0, shape.angle, setup.cx,
-                         setup.cy);
+      compose_frame_into(output_pixels, *setup.background, frame_pixels, has_pixels ? shape.w : 0,
+                         has_pixels ? shape.q : 0, shape.angle, setup.cx, setup.cy);
       show_composed(setup, output_pixels, out_of_output);
     }
   }

@@ -22,7 +22,7 @@ struct FrameSetup {
   platform::HDC source_work = nullptr;  // holds the source image at the start of every frame
   std::int32_t source_width = 0;
   std::int32_t source_height = 0;
-  platform::HBITMAP strip = nullptr;     // W × 4: the screen under the area's bottom edge
+  platform::HBITMAP strip = nullptr;  // W × 4: the screen under the area's bottom edge
   platform::HDC frame_work = nullptr;
   platform::HBITMAP output = nullptr;    // W × H, not selected between frames
   const Bitmap24* background = nullptr;  // W × H
