@@ -24,13 +24,12 @@ std::optional<std::string> private_temp_dir(const std::string& base, uid_t user)
   const std::string path = base + "/twirlix-" + std::to_string(user);
   const bool made = ::mkdir(path.c_str(), private_mode) == 0;
   if (!made && errno != EEXIST) return std::nullopt;
-  // Opened without following a link, so the checks and the mode fix concern the same directory.
+  // The umask may have taken bits the owner needs; the checks below still see what is there.
+  if (made && ::chmod(path.c_str(), private_mode) != 0) return std::nullopt;
+  // Opened without following a link, so the checks concern the directory itself.
   const UniqueFd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat info {};
   if (!dir.valid() || ::fstat(dir.get(), &info) != 0 || !trusted(info, user)) return std::nullopt;
-  // A directory we just made may have lost bits to the umask; it must be usable by its owner.
-  if (made && (info.st_mode & 07777) != private_mode && ::fchmod(dir.get(), private_mode) != 0)
-    return std::nullopt;
   return path;
 }
 

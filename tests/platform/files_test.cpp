@@ -1,0 +1,257 @@
+// Files: OpenFile's modes, its path limit and separators, a symbolic link in a file's place, the
+// mode of a written file, buffered writes that reach the file at CloseHandle, and reads.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "layer_test_support.h"
+#include "scratch_dir.h"
+
+namespace platform::layer_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT create_for_writing = OF_CREATE | OF_WRITE;
+
+class FilesTest : public LayerTest {
+ protected:
+  HFILE open(const std::string& path, UINT style) {
+    OFSTRUCT info{};
+    return OpenFile(path.c_str(), &info, style);
+  }
+  BOOL write(HFILE file, const std::string& bytes) {
+    DWORD done = 0;
+    const BOOL ok = WriteFile(file_handle(file), bytes.data(), static_cast<DWORD>(bytes.size()),
+                              &done, nullptr);
+    EXPECT_EQ(done, ok ? bytes.size() : 0);
+    return ok;
+  }
+
+  ScratchDir dir_;
+};
+
+enum class Entry { regular_file, missing, directory, link_to_file, dangling_link };
+
+struct OpenCase {
+  const char* what;
+  Entry entry;
+  UINT style;
+  bool opens;
+};
+
+class OpenModeTest : public FilesTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenModeTest, OpensOnlyWhatTheModeAllows) {
+  const OpenCase& c = GetParam();
+  const std::string path = dir_ / "entry";
+  put_file(dir_ / "file", "12345");
+  switch (c.entry) {
+    case Entry::regular_file:
+      put_file(path, "12345");
+      break;
+    case Entry::missing:
+      break;
+    case Entry::directory:
+      fs::create_directory(path);
+      break;
+    case Entry::link_to_file:
+      fs::create_symlink(dir_ / "file", path);
+      break;
+    case Entry::dangling_link:
+      fs::create_symlink(dir_ / "nowhere", path);
+      break;
+  }
+  const LiveHandles before = live_handles();
+  const HFILE file = open(path, c.style);
+  if (!c.opens) {
+    EXPECT_EQ(file, HFILE_ERROR);
+    EXPECT_EQ(live_handles(), before);
+    return;
+  }
+  EXPECT_GT(file, 0);
+  if (c.style == OF_EXIST) {
+    EXPECT_EQ(live_handles(), before) << "the existence test leaves nothing open";
+    EXPECT_EQ(CloseHandle(file_handle(file)), FALSE);
+  } else {
+    EXPECT_EQ(live_handles().files, before.files + 1);
+    EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, OpenModeTest,
+    ::testing::Values(
+        OpenCase{"exist_file", Entry::regular_file, OF_EXIST, true},
+        OpenCase{"exist_missing", Entry::missing, OF_EXIST, false},
+        OpenCase{"exist_directory", Entry::directory, OF_EXIST, false},
+        OpenCase{"exist_link_to_file", Entry::link_to_file, OF_EXIST, true},
+        OpenCase{"read_file", Entry::regular_file, OF_READ, true},
+        OpenCase{"read_missing", Entry::missing, OF_READ, false},
+        OpenCase{"read_directory", Entry::directory, OF_READ, false},
+        OpenCase{"create_new", Entry::missing, create_for_writing, true},
+        OpenCase{"create_over_file", Entry::regular_file, create_for_writing, true},
+        OpenCase{"create_over_directory", Entry::directory, create_for_writing, false},
+        OpenCase{"create_over_link", Entry::link_to_file, create_for_writing, false},
+        OpenCase{"create_over_dangling_link", Entry::dangling_link, create_for_writing, false},
+        OpenCase{"unknown_style", Entry::regular_file, 0x0200, false}),
+    [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.what); });
+
+TEST_F(FilesTest, ASymbolicLinkInPlaceIsNotFollowed) {
+  put_file(dir_ / "target", "precious");
+  fs::create_symlink(dir_ / "target", dir_ / "Rastr.rrr");
+  EXPECT_EQ(open(dir_ / "Rastr.rrr", create_for_writing), HFILE_ERROR);
+  EXPECT_EQ(contents_of(dir_ / "target"), "precious");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "Rastr.rrr"));
+
+  fs::create_symlink(dir_ / "not-yet", dir_ / "Size.sss");
+  EXPECT_EQ(open(dir_ / "Size.sss", create_for_writing), HFILE_ERROR);
+  EXPECT_FALSE(fs::exists(dir_ / "not-yet")) << "nothing was made at the link's target";
+}
+
+TEST_F(FilesTest, AWrittenFileIsTheUsersAloneAndStartsEmpty) {
+  const mode_t old_mask = ::umask(0);  // even with no mask, nobody else may read it
+  const HFILE fresh = open(dir_ / "fresh", create_for_writing);
+  ::umask(old_mask);
+  ASSERT_GT(fresh, 0);
+  EXPECT_EQ(CloseHandle(file_handle(fresh)), TRUE);
+  EXPECT_EQ(fs::status(dir_ / "fresh").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  put_file(dir_ / "old", "old contents");
+  fs::permissions(dir_ / "old",
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  const HFILE old = open(dir_ / "old", create_for_writing);
+  ASSERT_GT(old, 0);
+  EXPECT_EQ(CloseHandle(file_handle(old)), TRUE);
+  EXPECT_EQ(fs::status(dir_ / "old").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::file_size(dir_ / "old"), 0u);
+}
+
+TEST_F(FilesTest, APathMayHold127CharactersNotMore) {
+  const std::string base = dir_.path() + "/";
+  const std::string longest = base + std::string(127 - base.size(), 'n');
+  const std::string too_long = base + std::string(128 - base.size(), 'n');
+  ASSERT_EQ(longest.size(), 127u);
+
+  const HFILE file = open(longest, create_for_writing);
+  EXPECT_GT(file, 0);
+  EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
+  EXPECT_EQ(open(too_long, create_for_writing), HFILE_ERROR);
+  EXPECT_FALSE(fs::exists(too_long));
+  EXPECT_EQ(open(std::string(), create_for_writing), HFILE_ERROR);
+}
+
+TEST_F(FilesTest, ABackslashIsASeparatorAndTwoActAsOne) {
+  put_file(dir_ / "Size.sss", "x");
+  OFSTRUCT info{};
+  for (const std::string& path :
+       {dir_.path() + "/\\Size.sss", dir_.path() + "\\\\Size.sss", dir_.path() + "\\Size.sss"}) {
+    SCOPED_TRACE(path);
+    EXPECT_GT(OpenFile(path.c_str(), &info, OF_EXIST), 0);
+    EXPECT_EQ(std::string(info.szPathName), dir_ / "Size.sss");
+  }
+}
+
+TEST_F(FilesTest, WritesReachTheFileWhenItIsClosed) {
+  const std::string path = dir_ / "buffered";
+  const HFILE file = open(path, create_for_writing);
+  ASSERT_GT(file, 0);
+  std::string expected;
+  for (int i = 0; i < 3; ++i) {
+    const std::string field(1 + i, static_cast<char>('a' + i));
+    EXPECT_EQ(write(file, field), TRUE);
+    expected += field;
+  }
+  EXPECT_EQ(fs::file_size(path), 0u) << "small writes wait in the buffer";
+  EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
+  EXPECT_EQ(contents_of(path), expected);
+  EXPECT_EQ(CloseHandle(file_handle(file)), FALSE) << "closed already";
+}
+
+TEST_F(FilesTest, ManyTinyWritesAndOneLargeOneKeepTheirOrder) {
+  const std::string path = dir_ / "mixed";
+  const HFILE file = open(path, create_for_writing);
+  ASSERT_GT(file, 0);
+  std::string expected;
+  for (int i = 0; i < 100000; ++i) {  // well past one buffer
+    const std::string byte(1, static_cast<char>(i % 251));
+    write(file, byte);
+    expected += byte;
+  }
+  const std::string large(200000, 'L');
+  EXPECT_EQ(write(file, large), TRUE);
+  expected += large;
+  EXPECT_EQ(write(file, "end"), TRUE);
+  expected += "end";
+  EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
+  EXPECT_EQ(contents_of(path), expected);
+}
+
+TEST_F(FilesTest, ReadsReportTheBytesDoneAndTheEnd) {
+  std::string stored(100000, 'r');
+  stored[0] = 'A';
+  stored.back() = 'Z';
+  put_file(dir_ / "stored", stored);
+  const HFILE file = open(dir_ / "stored", OF_READ);
+  ASSERT_GT(file, 0);
+  const HANDLE handle = file_handle(file);
+
+  char small[2] = {};
+  DWORD done = 0;
+  EXPECT_EQ(ReadFile(handle, small, 2, &done, nullptr), TRUE);
+  EXPECT_EQ(done, 2u);
+  EXPECT_EQ(small[0], 'A');
+  std::string rest(stored.size(), '\0');
+  EXPECT_EQ(ReadFile(handle, rest.data(), static_cast<DWORD>(rest.size()), &done, nullptr), TRUE);
+  EXPECT_EQ(done, stored.size() - 2) << "fewer at the end";
+  EXPECT_EQ(rest.substr(0, done), stored.substr(2));
+  EXPECT_EQ(ReadFile(handle, small, 2, &done, nullptr), TRUE);
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(WriteFile(handle, "x", 1, &done, nullptr), FALSE) << "opened for reading";
+  EXPECT_EQ(CloseHandle(handle), TRUE);
+  EXPECT_EQ(contents_of(dir_ / "stored"), stored);
+}
+
+TEST_F(FilesTest, AWriteOnlyFileCannotBeReadAndBadHandlesFail) {
+  const HFILE file = open(dir_ / "out", create_for_writing);
+  ASSERT_GT(file, 0);
+  char byte = 0;
+  DWORD done = 7;
+  EXPECT_EQ(ReadFile(file_handle(file), &byte, 1, &done, nullptr), FALSE);
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
+  EXPECT_EQ(WriteFile(file_handle(file), "x", 1, &done, nullptr), FALSE);
+  EXPECT_EQ(ReadFile(nullptr, &byte, 1, &done, nullptr), FALSE);
+  EXPECT_EQ(CloseHandle(nullptr), FALSE);
+  EXPECT_EQ(OpenFile(nullptr, nullptr, OF_EXIST), HFILE_ERROR);
+}
+
+// The file may grow to 4 bytes only: the bytes wait in the buffer, so the loss shows at close.
+TEST_F(FilesTest, AFailedFlushIsReportedByCloseHandle) {
+  const HFILE file = open(dir_ / "limited", create_for_writing);
+  ASSERT_GT(file, 0);
+  EXPECT_EQ(write(file, "0123456789"), TRUE);
+
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit limit{}, saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  limit = saved;
+  limit.rlim_cur = 4;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  const BOOL closed = CloseHandle(file_handle(file));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_EQ(closed, FALSE);
+}
+
+}  // namespace
+}  // namespace platform::layer_test
