@@ -79,7 +79,6 @@ class LoadedPackage {
 
  private:
   friend class PackageLoader;
-  struct Library;
   struct LibraryCloser {
     void operator()(void* handle) const;
   };

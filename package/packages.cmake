@@ -1,0 +1,45 @@
+# The packages PacTwirlixD7, PacTwirlixD6 and PacTwirlixD5: shared libraries built from the same
+# sources, each with the generation's digit as TWIRLIX_GENERATION.
+#
+# A package holds the component and the effect engine (every object of the twirlix library, so
+# that the class and all its methods are exported) and its own package, registration and resource
+# modules. It holds nothing of twirlix_host or twirlix_platform: those references are left
+# undefined and bound at load time to the host program, which exports its host and platform
+# (twirlix_export_host below), so that the process has one class registry, palette and Display.
+# The files are named PacTwirlixD7.so and so on, without the "lib" prefix: a package is opened by
+# its path, never linked by name, and its file name is the package's name.
+#
+# Because the host's symbols are undefined in the library, it cannot be linked with
+# --no-undefined. Each package gets a link check instead: a program linked against the package
+# and the whole host, which fails to link when the package needs a symbol that neither the host,
+# the platform layer nor the system provides (an effect method not written yet, say).
+
+# Makes `target` a program that can load packages: it contains the host and platform libraries
+# whole and exports their symbols.
+function(twirlix_export_host target)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  target_link_libraries(${target} PRIVATE twirlix_host twirlix_platform)
+  target_link_options(${target} PRIVATE
+    "LINKER:--whole-archive" "$<TARGET_FILE:twirlix_host>" "$<TARGET_FILE:twirlix_platform>"
+    "LINKER:--no-whole-archive")
+endfunction()
+
+file(GLOB TWIRLIX_PACKAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+list(REMOVE_ITEM TWIRLIX_PACKAGE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/link_check.cpp)
+
+set(TWIRLIX_PACKAGES "")
+foreach(generation 7 6 5)
+  set(package PacTwirlixD${generation})
+  add_library(${package} SHARED ${TWIRLIX_PACKAGE_SOURCES} $<TARGET_OBJECTS:twirlix>)
+  target_compile_definitions(${package} PRIVATE TWIRLIX_GENERATION=${generation})
+  target_include_directories(${package} PRIVATE ${TWIRLIX_ROOT})
+  set_target_properties(${package} PROPERTIES PREFIX "" OUTPUT_NAME ${package})
+  add_dependencies(${package} twirlix)
+
+  add_executable(${package}_link_check ${CMAKE_CURRENT_SOURCE_DIR}/link_check.cpp)
+  target_link_libraries(${package}_link_check PRIVATE ${package})
+  target_link_options(${package}_link_check PRIVATE "LINKER:--no-allow-shlib-undefined")
+  twirlix_export_host(${package}_link_check)
+  list(APPEND TWIRLIX_PACKAGES ${package})
+endforeach()
+set(TWIRLIX_PACKAGES ${TWIRLIX_PACKAGES} PARENT_SCOPE)

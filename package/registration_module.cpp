@@ -1,0 +1,12 @@
+#include "package/registration_module.h"
+
+#include "component/TTwirlix.h"
+#include "host/palette.h"
+
+namespace TWIRLIX_REGISTRATION_MODULE {
+
+void Register() {
+  host::RegisterComponents("NewComponent", {TTwirlix::StaticClass()});
+}
+
+}  // namespace TWIRLIX_REGISTRATION_MODULE
