@@ -93,16 +93,20 @@ TEST_F(BitBltTest, CopiesBetweenMemoryContextsInsideBothBitmaps) {
 TEST_F(BitBltTest, CopiesWithinOneContextAsIfThroughACopy) {
   ScreenDc screen;
   MemoryDc dc(screen.get());
-  Section row(dc.get(), 4, 1);
-  row.fill_pattern();
-  const HGDIOBJ stock = SelectObject(dc.get(), row.get());
+  Section square(dc.get(), 3, 3);
+  square.fill_pattern();
+  const HGDIOBJ stock = SelectObject(dc.get(), square.get());
 
-  EXPECT_EQ(BitBlt(dc.get(), 1, 0, 3, 1, dc.get(), 0, 0, SRCCOPY), TRUE);
+  // Down and to the right by one: every source pixel is read before it is overwritten.
+  EXPECT_EQ(BitBlt(dc.get(), 1, 1, 2, 2, dc.get(), 0, 0, SRCCOPY), TRUE);
   SelectObject(dc.get(), stock);
-  EXPECT_EQ(row.pixel(0, 0), pattern(0, 0));
-  EXPECT_EQ(row.pixel(1, 0), pattern(0, 0));
-  EXPECT_EQ(row.pixel(2, 0), pattern(1, 0));
-  EXPECT_EQ(row.pixel(3, 0), pattern(2, 0));
+  const Color expected[3][3] = {
+      {pattern(0, 0), pattern(1, 0), pattern(2, 0)},
+      {pattern(0, 1), pattern(0, 0), pattern(1, 0)},
+      {pattern(0, 2), pattern(0, 1), pattern(1, 1)},
+  };
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(square.pixel(x, y), expected[y][x]) << x << "," << y;
 }
 
 TEST_F(BitBltTest, TheStockBitmapIsOneBlackPixelThatKeepsNothing) {
