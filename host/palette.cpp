@@ -21,6 +21,14 @@ void Palette::add(std::string_view page, TClass cls) {
 void Palette::remove(TClass cls) {
   for (PalettePage& page : pages_) std::erase(page.classes, cls);
   std::erase_if(pages_, [](const PalettePage& page) { return page.classes.empty(); });
+  for (ComponentRegistration& registration : registrations_) std::erase(registration.classes, cls);
+  std::erase_if(registrations_, [](const ComponentRegistration& registration) {
+    return registration.classes.empty();
+  });
+}
+
+void Palette::record(ComponentRegistration registration) {
+  registrations_.push_back(std::move(registration));
 }
 
 const PalettePage* Palette::find_page(std::string_view name) const {
@@ -51,6 +59,7 @@ void RegisterComponents(const std::string& page, const std::vector<TClass>& clas
     register_class(cls);
     palette().add(page, cls);
   }
+  palette().record({page, classes});
 }
 
 void RegisterComponents(const std::string& page, std::initializer_list<TClass> classes) {

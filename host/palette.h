@@ -20,17 +20,30 @@ struct PalettePage {
   friend bool operator==(const PalettePage&, const PalettePage&) = default;
 };
 
+// One RegisterComponents call as it was made: the page and the list of classes.
+struct ComponentRegistration {
+  std::string page;
+  std::vector<TClass> classes;
+  friend bool operator==(const ComponentRegistration&, const ComponentRegistration&) = default;
+};
+
 class Palette {
  public:
   // A class already on the page is not added twice; a null class raises std::invalid_argument.
   void add(std::string_view page, TClass cls);
-  // Takes the class off every page; a page left empty goes.
+  // Takes the class off every page, and out of the registrations; a page left empty goes.
   void remove(TClass cls);
   const std::vector<PalettePage>& pages() const { return pages_; }
   const PalettePage* find_page(std::string_view name) const;
 
+  // The RegisterComponents calls that reached this palette, in order (a designer shows what a
+  // package registered; tests count the calls).
+  const std::vector<ComponentRegistration>& registrations() const { return registrations_; }
+  void record(ComponentRegistration registration);
+
  private:
   std::vector<PalettePage> pages_;
+  std::vector<ComponentRegistration> registrations_;
 };
 
 Palette& palette();
