@@ -35,4 +35,10 @@ const PublishedProperty* find_published(const std::vector<PublishedProperty>& pr
   return nullptr;
 }
 
+std::optional<PublishedProperty> find_published(TClass cls, std::string_view name) {
+  const std::vector<PublishedProperty> properties = all_published(cls);
+  if (const PublishedProperty* found = find_published(properties, name)) return *found;
+  return std::nullopt;
+}
+
 }  // namespace host

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,9 +41,14 @@ struct PublishedProperty {
 
 // The class's own properties and the inherited ones, the root class's first.
 std::vector<PublishedProperty> all_published(TClass cls);
-// The property of that name (compared as identifiers), or null.
+// The property of that name (compared as identifiers), or null. The pointer is into the table
+// given, which must outlive it (a temporary table is refused at compile time).
 const PublishedProperty* find_published(const std::vector<PublishedProperty>& properties,
                                         std::string_view name);
+const PublishedProperty* find_published(std::vector<PublishedProperty>&&,
+                                        std::string_view) = delete;
+// The property of that name of the class or an ancestor, or none.
+std::optional<PublishedProperty> find_published(TClass cls, std::string_view name);
 
 namespace detail {
 template <class V>

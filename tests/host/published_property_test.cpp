@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,10 @@ TEST(PublishedProperty, GetsAndSetsThroughTheClassesOwnMembers) {
 TEST(PublishedProperty, RefusesAValueOfAnotherKindOrAnObjectOfAnotherClass) {
   Probe probe(nullptr);
   host::TComponent plain(nullptr);
-  const host::PublishedProperty* small =
-      host::find_published(host::all_published(Probe::StaticClass()), "small");
-  ASSERT_NE(small, nullptr);
+  const std::optional<host::PublishedProperty> small =
+      host::find_published(Probe::StaticClass(), "small");
+  ASSERT_TRUE(small.has_value());
+  EXPECT_FALSE(host::find_published(Probe::StaticClass(), "Smaller").has_value());
   EXPECT_THROW(small->set(probe, PropertyValue{std::int32_t{1}}), std::invalid_argument);
   EXPECT_TRUE(probe.calls().empty());
   EXPECT_THROW(small->set(plain, PropertyValue{std::uint16_t{1}}), host::EInvalidCast);
