@@ -1,0 +1,71 @@
+#include "tools/twirlix/frame_directory.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "tools/twirlix/png_io.h"
+#include "tools/twirlix/tool_error.h"
+
+namespace twirlix_tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool is_frame_file_name(const std::string& name) {
+  if (name == "closed.png") return true;
+  for (const std::string prefix : {"open-", "close-"}) {
+    if (name.size() < prefix.size() + 4 + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".png") != 0) {
+      continue;
+    }
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void remove_earlier_frames(const fs::path& directory) {
+  std::error_code error;
+  std::vector<fs::path> earlier;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+    if (entry.is_regular_file(error) && is_frame_file_name(entry.path().filename().string())) {
+      earlier.push_back(entry.path());
+    }
+  }
+  for (const fs::path& file : earlier) fs::remove(file, error);
+}
+
+}  // namespace
+
+std::string frame_file_name(effect::EffectKind kind, int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%s-%04d.png",
+                kind == effect::EffectKind::Opening ? "open" : "close", number);
+  return name;
+}
+
+FrameDirectory::FrameDirectory(std::string path) : path_(std::move(path)) {
+  std::error_code error;
+  fs::create_directories(path_, error);
+  if (error || !fs::is_directory(path_)) {
+    throw failure("cannot make the frame directory '" + path_ + "'" +
+                  (error ? ": " + error.message() : ""));
+  }
+  remove_earlier_frames(path_);
+}
+
+void FrameDirectory::write_frame(effect::EffectKind kind, const platform::Surface& screen) {
+  int& count = kind == effect::EffectKind::Opening ? opening_ : closing_;
+  write_png((fs::path(path_) / frame_file_name(kind, ++count)).string(), screen);
+}
+
+void FrameDirectory::write_closed(const platform::Surface& screen) {
+  write_png((fs::path(path_) / "closed.png").string(), screen);
+}
+
+}  // namespace twirlix_tool

@@ -1,0 +1,249 @@
+#include "tools/twirlix/gif_writer.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "tools/twirlix/quantizer.h"
+#include "tools/twirlix/tool_error.h"
+
+namespace twirlix_tool {
+namespace {
+
+// The smallest rectangle holding every pixel in which two same-sized screens differ.
+std::optional<platform::Rect> changed_area(const platform::Surface& before,
+                                           const platform::Surface& after) {
+  int top = -1, bottom = -1, left = after.width(), right = -1;
+  const std::size_t row_bytes = static_cast<std::size_t>(after.width()) * 3;
+  for (int y = 0; y < after.height(); ++y) {
+    const std::uint8_t* a = before.row(y);
+    const std::uint8_t* b = after.row(y);
+    if (std::memcmp(a, b, row_bytes) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int x = 0;
+    while (x < left && std::memcmp(a + 3 * x, b + 3 * x, 3) == 0) ++x;
+    left = std::min(left, x);
+    x = after.width() - 1;
+    while (x > right && std::memcmp(a + 3 * x, b + 3 * x, 3) == 0) --x;
+    right = std::max(right, x);
+  }
+  if (top < 0) return std::nullopt;
+  return platform::Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+platform::Surface crop(const platform::Surface& screen, const platform::Rect& area) {
+  platform::Surface part(area.width, area.height);
+  platform::copy_clipped(part, 0, 0, area.width, area.height, screen, area.left, area.top);
+  return part;
+}
+
+// One GIF image: palette indices of its rectangle, row by row.
+struct EncodedFrame {
+  platform::Rect area;
+  std::vector<GifPixelType> indices;
+  int delay = 0;
+};
+
+class FrameEncoder {
+ public:
+  FrameEncoder(int width, int height, PaletteMapper& mapper, int transparent)
+      : width_(width),
+        canvas_(static_cast<std::size_t>(width) * height),
+        mapper_(mapper),
+        transparent_(transparent) {}
+
+  // The first frame covers the screen and is opaque; a later one keeps only the pixels whose
+  // index differs from what the viewer already shows, and none when nothing differs.
+  std::optional<EncodedFrame> encode(const platform::Rect& area, const platform::Surface& pixels,
+                                     int delay, bool first) {
+    std::vector<GifPixelType> indices(static_cast<std::size_t>(area.width) * area.height);
+    int top = area.height, bottom = -1, left = area.width, right = -1;
+    for (int y = 0; y < area.height; ++y) {
+      const std::uint8_t* p = pixels.row(y);
+      for (int x = 0; x < area.width; ++x, p += 3) {
+        const GifPixelType index = mapper_.index_of(platform::Color{p[0], p[1], p[2]});
+        GifPixelType& shown =
+            canvas_[static_cast<std::size_t>(area.top + y) * width_ + area.left + x];
+        GifPixelType& out = indices[static_cast<std::size_t>(y) * area.width + x];
+        if (!first && index == shown) {
+          out = static_cast<GifPixelType>(transparent_);
+          continue;
+        }
+        out = index;
+        shown = index;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    if (first) return EncodedFrame{area, std::move(indices), delay};
+    if (bottom < 0) return std::nullopt;
+    const platform::Rect used{area.left + left, area.top + top, right - left + 1, bottom - top + 1};
+    std::vector<GifPixelType> kept;
+    kept.reserve(static_cast<std::size_t>(used.width) * used.height);
+    for (int y = top; y <= bottom; ++y) {
+      const auto row = indices.begin() + static_cast<std::ptrdiff_t>(y) * area.width;
+      kept.insert(kept.end(), row + left, row + right + 1);
+    }
+    return EncodedFrame{used, std::move(kept), delay};
+  }
+
+ private:
+  int width_;
+  std::vector<GifPixelType> canvas_;
+  PaletteMapper& mapper_;
+  int transparent_;
+};
+
+struct MapDeleter {
+  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+using ColorMap = std::unique_ptr<ColorMapObject, MapDeleter>;
+
+// giflib wants a power of two of at least 2 entries.
+ColorMap make_color_map(const Palette& palette) {
+  int size = 2;
+  while (size < static_cast<int>(palette.colors.size()) + 1) size *= 2;
+  ColorMap map(GifMakeMapObject(size, nullptr));
+  if (!map) throw failure("out of memory for the GIF palette");
+  for (int i = 0; i < size; ++i) {
+    const platform::Color c =
+        i < static_cast<int>(palette.colors.size()) ? palette.colors[i] : platform::Color{};
+    map->Colors[i] = GifColorType{c.red, c.green, c.blue};
+  }
+  return map;
+}
+
+// Closes the file on every path; a file that was not finished is removed.
+class GifFile {
+ public:
+  explicit GifFile(const std::string& path) : path_(path) {
+    int error = 0;
+    gif_ = EGifOpenFileName(path.c_str(), false, &error);
+    if (gif_ == nullptr) fail(error);
+  }
+  ~GifFile() {
+    if (gif_ != nullptr) {
+      int error = 0;
+      EGifCloseFile(gif_, &error);
+      std::remove(path_.c_str());
+    }
+  }
+  GifFile(const GifFile&) = delete;
+  GifFile& operator=(const GifFile&) = delete;
+
+  GifFileType* get() { return gif_; }
+  void check(int result) {
+    if (result == GIF_ERROR) fail(gif_->Error);
+  }
+  void close() {
+    int error = 0;
+    GifFileType* gif = gif_;
+    gif_ = nullptr;
+    if (EGifCloseFile(gif, &error) == GIF_ERROR) {
+      std::remove(path_.c_str());
+      fail(error);
+    }
+  }
+
+ private:
+  [[noreturn]] void fail(int error) const {
+    const char* reason = GifErrorString(error);
+    throw failure("cannot write '" + path_ + "': " + (reason ? reason : "GIF error"));
+  }
+
+  std::string path_;
+  GifFileType* gif_ = nullptr;
+};
+
+void put_loop_forever(GifFile& file) {
+  static const char kApplication[] = "NETSCAPE2.0";
+  static const GifByteType kLoop[] = {1, 0, 0};  // sub-block 1, loop count 0: for ever
+  file.check(EGifPutExtensionLeader(file.get(), APPLICATION_EXT_FUNC_CODE));
+  file.check(EGifPutExtensionBlock(file.get(), 11, kApplication));
+  file.check(EGifPutExtensionBlock(file.get(), 3, kLoop));
+  file.check(EGifPutExtensionTrailer(file.get()));
+}
+
+void put_frame(GifFile& file, const EncodedFrame& frame, int transparent) {
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.UserInputFlag = false;
+  control.DelayTime = std::clamp(frame.delay, kMinGifDelay, kMaxGifDelay);
+  control.TransparentColor = transparent;
+  GifByteType extension[4];
+  const std::size_t length = EGifGCBToExtension(&control, extension);
+  file.check(
+      EGifPutExtension(file.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension));
+  file.check(EGifPutImageDesc(file.get(), frame.area.left, frame.area.top, frame.area.width,
+                              frame.area.height, false, nullptr));
+  for (int y = 0; y < frame.area.height; ++y) {
+    // giflib takes a non-const line but does not change it.
+    auto* line = const_cast<GifPixelType*>(frame.indices.data() +
+                                           static_cast<std::size_t>(y) * frame.area.width);
+    file.check(EGifPutLine(file.get(), line, frame.area.width));
+  }
+}
+
+}  // namespace
+
+GifAnimation::GifAnimation(int width, int height) : width_(width), height_(height) {}
+
+void GifAnimation::add_frame(const platform::Surface& screen, int delay) {
+  assert(screen.width() == width_ && screen.height() == height_);
+  if (frames_.empty()) {
+    frames_.push_back(Frame{platform::Rect{0, 0, width_, height_}, screen, delay});
+    last_ = screen;
+    return;
+  }
+  const std::optional<platform::Rect> area = changed_area(last_, screen);
+  if (!area) {
+    frames_.back().delay += delay;
+    return;
+  }
+  frames_.push_back(Frame{*area, crop(screen, *area), delay});
+  last_ = screen;
+}
+
+void GifAnimation::write(const std::string& path) const {
+  if (frames_.empty()) throw failure("cannot write '" + path + "': the animation has no frame");
+  ColorHistogram histogram;
+  for (const Frame& frame : frames_) histogram.add_pixels(frame.pixels);
+  const Palette palette = make_palette(histogram, 255);  // one entry stays free for transparency
+  const int transparent = static_cast<int>(palette.colors.size());
+  PaletteMapper mapper(palette);
+  FrameEncoder encoder(width_, height_, mapper, transparent);
+  std::vector<EncodedFrame> encoded;
+  for (const Frame& frame : frames_) {
+    std::optional<EncodedFrame> image =
+        encoder.encode(frame.area, frame.pixels, frame.delay, encoded.empty());
+    if (image) {
+      encoded.push_back(std::move(*image));
+    } else {
+      encoded.back().delay += frame.delay;  // the palette made it look like the one before
+    }
+  }
+  const ColorMap map = make_color_map(palette);
+  GifFile file(path);
+  EGifSetGifVersion(file.get(), true);
+  file.check(EGifPutScreenDesc(file.get(), width_, height_, 8, 0, map.get()));
+  put_loop_forever(file);
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    put_frame(file, encoded[i], i == 0 ? NO_TRANSPARENT_COLOR : transparent);
+  }
+  file.close();
+}
+
+int gif_delay(unsigned long long milliseconds) {
+  const unsigned long long hundredths = (milliseconds + 5) / 10;
+  return static_cast<int>(std::clamp<unsigned long long>(hundredths, kMinGifDelay, kMaxGifDelay));
+}
+
+}  // namespace twirlix_tool

@@ -1,0 +1,53 @@
+// twirlix: see what the turning effect will look like on your own form, and look inside the
+// files it stores. `twirlix --help` lists the commands.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "host/filer_error.h"
+#include "tools/twirlix/commands.h"
+#include "tools/twirlix/tool_error.h"
+
+namespace {
+
+using twirlix_tool::ExitCode;
+
+int report(ExitCode code, const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "twirlix: %s\n", message.c_str());
+  return static_cast<int>(code);
+}
+
+int run(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::printf("%s", twirlix_tool::main_help().c_str());
+    return args.empty() ? static_cast<int>(ExitCode::Usage) : 0;
+  }
+  const std::vector<std::string> words(args.begin() + 1, args.end());
+  if (args[0] == "render") {
+    twirlix_tool::run_render(words);
+  } else if (args[0] == "raster") {
+    twirlix_tool::run_raster(words);
+  } else if (args[0] == "schedule") {
+    twirlix_tool::run_schedule(words);
+  } else {
+    throw twirlix_tool::usage_error("unknown command '" + args[0] + "' (see twirlix --help)");
+  }
+  if (std::fflush(stdout) != 0) throw twirlix_tool::failure("cannot write to standard output");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const twirlix_tool::ToolError& error) {
+    return report(error.code(), error.what());
+  } catch (const std::bad_alloc&) {
+    return report(ExitCode::Failure, "out of memory");
+  } catch (const std::exception& error) {
+    return report(ExitCode::Failure, error.what());
+  }
+}

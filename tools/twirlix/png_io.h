@@ -1,0 +1,23 @@
+// Reading and writing PNG pictures as Surfaces (24-bit, blue-green-red rows), through libpng's
+// simplified API. Any PNG libpng reads is accepted: grey, palette and 16-bit pictures are
+// converted to 8-bit colour, and a picture with transparency is shown over black. Writing is
+// lossless 8-bit RGB.
+//
+// Pictures are capped (kMaxPictureSide on either side, kMaxPicturePixels in all) before anything
+// is allocated, so a hostile header cannot make the tool allocate gigabytes.
+#pragma once
+
+#include <string>
+
+#include "platform/surface.h"
+
+namespace twirlix_tool {
+
+constexpr int kMaxPictureSide = 16384;
+constexpr long long kMaxPicturePixels = 1LL << 25;  // 32 M pixels, 96 MB as a Surface
+
+// `what` names the picture in error messages ("form picture", "desktop"). Throws ToolError.
+platform::Surface read_png(const std::string& path, const std::string& what);
+void write_png(const std::string& path, const platform::Surface& picture);
+
+}  // namespace twirlix_tool

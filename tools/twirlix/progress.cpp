@@ -1,0 +1,37 @@
+#include "tools/twirlix/progress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace twirlix_tool {
+namespace {
+
+constexpr auto kQuiet = std::chrono::seconds(1);
+constexpr auto kTerminalEvery = std::chrono::milliseconds(250);
+constexpr auto kLogEvery = std::chrono::seconds(5);
+
+}  // namespace
+
+Progress::Progress() : started_(Clock::now()), terminal_(isatty(STDERR_FILENO) == 1) {}
+
+Progress::~Progress() {
+  if (line_open_) std::fputc('\n', stderr);
+}
+
+void Progress::update(const std::string& state) {
+  const Clock::time_point now = Clock::now();
+  if (now - started_ < kQuiet) return;
+  if (shown_ && now - last_shown_ < (terminal_ ? kTerminalEvery : kLogEvery)) return;
+  shown_ = true;
+  last_shown_ = now;
+  if (terminal_) {
+    std::fprintf(stderr, "\r\033[Ktwirlix: %s", state.c_str());
+    line_open_ = true;
+  } else {
+    std::fprintf(stderr, "twirlix: %s\n", state.c_str());
+  }
+  std::fflush(stderr);
+}
+
+}  // namespace twirlix_tool

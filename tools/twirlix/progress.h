@@ -1,0 +1,29 @@
+// Progress on standard error for work that takes more than a moment: nothing for the first
+// second, then the latest state, rewritten in place on a terminal (at most four times a second)
+// or as a line every few seconds otherwise. Quick runs, the tests' among them, print nothing.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace twirlix_tool {
+
+class Progress {
+ public:
+  Progress();
+  ~Progress();  // ends a line left open on the terminal
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+  void update(const std::string& state);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point started_;
+  Clock::time_point last_shown_;
+  bool terminal_;
+  bool line_open_ = false;
+  bool shown_ = false;
+};
+
+}  // namespace twirlix_tool

@@ -1,0 +1,186 @@
+// twirlix raster: look inside a stored raster and size file pair, decode it to a PNG, or write
+// the pair for a picture.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "component/TTwirlix.h"
+#include "effect/raster_expander.h"
+#include "effect/raster_run.h"
+#include "effect/size_file.h"
+#include "host/TForm.h"
+#include "host/cp1251.h"
+#include "platform/display.h"
+#include "tools/twirlix/commands.h"
+#include "tools/twirlix/options.h"
+#include "tools/twirlix/png_io.h"
+#include "tools/twirlix/property_options.h"
+#include "tools/twirlix/raster_report.h"
+#include "tools/twirlix/store_directory.h"
+#include "tools/twirlix/tool_error.h"
+
+namespace twirlix_tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kRasterHelp = R"(usage: twirlix raster info DIR
+       twirlix raster decode DIR --out PNG
+       twirlix raster encode PNG --out DIR
+
+The raster and size files that hold a form's picture between runs:
+  info     what the pair in DIR holds: the stored size, the run count, the length of the pixel
+           stream the runs give against the length that size needs, and whether it decodes
+           whole
+  decode   the picture the pair holds, as the opening effect would expand it, to a PNG
+  encode   writes the pair for a picture into DIR, through the component's own Write_Rastr,
+           as it stores that picture when a form showing it closes
+
+The component reads the screen's rows into the file through a scan-line window that leaves out
+the bottom row, so a stored picture's bottom row is black: encode then decode gives the picture
+back with its bottom row black. (The effects repaint a strip over the form's bottom edge.)
+
+  --file-namerastr F  the raster file's name (default Rastr.rrr)
+  --file-namesize F   the size file's name (default Size.sss)
+)";
+
+// The component's file names are Windows-1251 text in which a backslash separates directories.
+fs::path stored_file(const std::string& dir, const std::string& component_name) {
+  std::string name = component_name;
+  for (char& c : name) c = c == '\\' ? '/' : c;
+  return fs::path(dir) / name;
+}
+
+struct PairNames {
+  std::string raster = "Rastr.rrr";
+  std::string size = "Size.sss";
+};
+
+PairNames names_from(const ParsedArguments& arguments) {
+  PairNames names;
+  if (auto text = arguments.value("file-namerastr"))
+    names.raster = to_component_text(*text, "--file-namerastr");
+  if (auto text = arguments.value("file-namesize"))
+    names.size = to_component_text(*text, "--file-namesize");
+  if (names.raster.empty() || names.size.empty()) throw usage_error("a file name cannot be empty");
+  return names;
+}
+
+std::string one_positional(const ParsedArguments& arguments, const char* what) {
+  if (arguments.positional().size() != 2) {
+    throw usage_error(std::string("raster ") + arguments.positional().front() + " takes " + what +
+                      " (see twirlix raster --help)");
+  }
+  return arguments.positional()[1];
+}
+
+class StreamByteSource : public effect::ByteSource {
+ public:
+  explicit StreamByteSource(std::ifstream& in) : in_(in) {}
+  std::size_t read(std::span<std::uint8_t> buffer) override {
+    in_.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+    return static_cast<std::size_t>(in_.gcount());
+  }
+
+ private:
+  std::ifstream& in_;
+};
+
+std::ifstream open_stored(const fs::path& path, const char* what) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw failure(std::string("cannot open the ") + what + " '" + path.string() + "'");
+  return in;
+}
+
+void run_info(const std::string& dir, const PairNames& names) {
+  const fs::path size_path = stored_file(dir, names.size);
+  const fs::path raster_path = stored_file(dir, names.raster);
+  std::ifstream size_in = open_stored(size_path, "size file");
+  std::ifstream raster_in = open_stored(raster_path, "raster file");
+  const RasterReport report = inspect_pair(size_in, raster_in);
+  std::printf("%s", describe(report, size_path.string(), raster_path.string()).c_str());
+}
+
+void run_decode(const std::string& dir, const PairNames& names, const std::string& out) {
+  std::ifstream size_in = open_stored(stored_file(dir, names.size), "size file");
+  const std::optional<StoredSize> size = read_stored_size(size_in);
+  if (!size) throw failure("the size file in '" + dir + "' is shorter than its 4 bytes");
+  if (size->width == 0 || size->height == 0) {
+    throw failure("the stored size is " + std::to_string(size->width) + "x" +
+                  std::to_string(size->height) + ": there is no picture to decode");
+  }
+  if (static_cast<long long>(size->width) * size->height > kMaxPicturePixels) {
+    throw failure("the stored size " + std::to_string(size->width) + "x" +
+                  std::to_string(size->height) + " is larger than this tool decodes");
+  }
+  std::ifstream raster_in = open_stored(stored_file(dir, names.raster), "raster file");
+  StreamByteSource source(raster_in);
+  const std::optional<std::uint32_t> run_count = effect::read_run_count(source);
+  if (!run_count) throw failure("the raster file in '" + dir + "' is shorter than its run count");
+  platform::Surface picture(size->width, size->height);
+  effect::expand_raster_records(source, *run_count,
+                                std::span<std::uint8_t>(picture.data(), picture.size_bytes()));
+  write_png(out, picture);
+  std::printf("wrote %s (%dx%d)\n", out.c_str(), size->width, size->height);
+}
+
+// Shows the picture as a form on a screen of its size and lets the component store it.
+void run_encode(const std::string& png, const PairNames& names, const std::string& out) {
+  platform::Surface picture = read_png(png, "picture");
+  const int width = picture.width(), height = picture.height();
+  const StoreDirectory store = StoreDirectory::use(out);
+  const platform::DisplayScope display(platform::make_headless_display(width, height));
+  host::TForm form(nullptr);
+  form.SetBounds(0, 0, width, height);
+  form.SetPicture(std::move(picture));
+  TTwirlix* twirlix = nullptr;
+  {
+    const TempDirScope temp_dir(store.temp_dir());
+    twirlix = &host::make_owned<TTwirlix>(form);
+  }
+  PropertyValues values;
+  values.file_namerastr = names.raster;
+  values.file_namesize = names.size;
+  assign_properties(*twirlix, values);
+  check_store_paths(twirlix->temp_dir(), names.raster, names.size);
+  form.Show();
+  twirlix->Write_Rastr();
+  std::error_code error;
+  const auto bytes = fs::file_size(stored_file(store.temp_dir(), names.raster), error);
+  if (error) throw failure("the component did not write the raster file into '" + out + "'");
+  std::printf("wrote %s and %s in %s (%dx%d, raster file %llu bytes)\n",
+              host::cp1251_to_utf8(names.raster).c_str(), host::cp1251_to_utf8(names.size).c_str(),
+              store.temp_dir().c_str(), width, height, static_cast<unsigned long long>(bytes));
+}
+
+}  // namespace
+
+void run_raster(const Words& words) {
+  const ParsedArguments arguments =
+      parse_arguments(words, {{"out"}, {"file-namerastr"}, {"file-namesize"}, {"help", false}});
+  if (arguments.has("help") || arguments.positional().empty()) {
+    if (!arguments.has("help"))
+      throw usage_error("raster needs info, decode or encode (see --help)");
+    std::printf("%s", kRasterHelp);
+    return;
+  }
+  const std::string& action = arguments.positional().front();
+  const PairNames names = names_from(arguments);
+  const std::optional<std::string> out = arguments.value("out");
+  if (action == "info") {
+    if (out) throw usage_error("raster info takes no --out");
+    run_info(one_positional(arguments, "a directory"), names);
+  } else if (action == "decode") {
+    if (!out) throw usage_error("raster decode needs --out PNG");
+    run_decode(one_positional(arguments, "a directory"), names, *out);
+  } else if (action == "encode") {
+    if (!out) throw usage_error("raster encode needs --out DIR");
+    run_encode(one_positional(arguments, "a PNG picture"), names, *out);
+  } else {
+    throw usage_error("raster takes info, decode or encode, not '" + action + "'");
+  }
+}
+
+}  // namespace twirlix_tool

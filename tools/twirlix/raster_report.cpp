@@ -1,0 +1,131 @@
+#include "tools/twirlix/raster_report.h"
+
+#include <array>
+#include <cstdio>
+
+#include "effect/raster_expander.h"
+#include "effect/raster_run.h"
+#include "platform/surface.h"
+
+namespace twirlix_tool {
+namespace {
+
+std::uint32_t load_le32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+         (std::uint32_t{p[3]} << 24);
+}
+
+std::size_t read_some(std::istream& in, std::uint8_t* buffer, std::size_t bytes) {
+  in.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(bytes));
+  return static_cast<std::size_t>(in.gcount());
+}
+
+std::string format(const char* pattern, auto... values) {
+  char line[512];
+  std::snprintf(line, sizeof line, pattern, values...);
+  return line;
+}
+
+using ull = unsigned long long;
+
+}  // namespace
+
+std::optional<StoredSize> read_stored_size(std::istream& size_file) {
+  std::array<std::uint8_t, 4> field{};
+  if (read_some(size_file, field.data(), field.size()) != field.size()) return std::nullopt;
+  return StoredSize{field[0] | (field[1] << 8), field[2] | (field[3] << 8)};
+}
+
+RasterReport inspect_pair(std::istream& size_file, std::istream& raster_file) {
+  RasterReport report;
+  std::array<std::uint8_t, effect::raster_block_bytes> block{};
+  // The size file: its two fields, then whatever follows them (counted, not used).
+  const std::size_t first = read_some(size_file, block.data(), 4);
+  report.size_file_bytes = first;
+  if (first == 4) report.size = StoredSize{block[0] | (block[1] << 8), block[2] | (block[3] << 8)};
+  while (const std::size_t got = read_some(size_file, block.data(), block.size())) {
+    report.size_file_bytes += got;
+  }
+  if (report.size) {
+    report.expected_bytes = platform::dib_stride(static_cast<std::uint64_t>(report.size->width)) *
+                            static_cast<std::uint64_t>(report.size->height);
+  }
+
+  // The raster file: the count, then records in blocks of 100, as the opening effect reads them.
+  report.raster_file_bytes = read_some(raster_file, block.data(), effect::raster_count_bytes);
+  if (report.raster_file_bytes == effect::raster_count_bytes) {
+    report.run_count = load_le32(block.data());
+  }
+  for (;;) {
+    const std::size_t got = read_some(raster_file, block.data(), block.size());
+    report.raster_file_bytes += got;
+    std::size_t at = 0;
+    for (; at + effect::raster_record_bytes <= got; at += effect::raster_record_bytes) {
+      ++report.records_in_file;
+      if (!report.run_count || report.records_taken >= *report.run_count) continue;
+      ++report.records_taken;
+      const auto run = static_cast<std::int32_t>(load_le32(&block[at + 1]));
+      if (run <= 0) {
+        ++report.empty_runs;
+      } else {
+        report.stream_bytes += static_cast<std::uint64_t>(run);
+      }
+    }
+    if (got < block.size()) {
+      report.trailing_bytes = got - at;
+      break;
+    }
+  }
+  return report;
+}
+
+std::string describe(const RasterReport& report, const std::string& size_path,
+                     const std::string& raster_path) {
+  std::string text;
+  text += format("size file:    %s, %llu bytes\n", size_path.c_str(), (ull)report.size_file_bytes);
+  if (report.size) {
+    text += format("stored size:  %d x %d\n", report.size->width, report.size->height);
+  } else {
+    text += "stored size:  none (the file is shorter than 4 bytes: no stored image)\n";
+  }
+  text +=
+      format("raster file:  %s, %llu bytes\n", raster_path.c_str(), (ull)report.raster_file_bytes);
+  if (!report.run_count) {
+    text += "runs:         none (the file is shorter than its 4-byte count)\n";
+    text += "decodes whole: no\n";
+    return text;
+  }
+  text += format("runs:         %u announced, %llu records in the file", *report.run_count,
+                 (ull)report.records_in_file);
+  if (report.trailing_bytes) text += format(" and %llu stray bytes", (ull)report.trailing_bytes);
+  text += "\n";
+  if (report.records_in_file > *report.run_count) {
+    text += format("              the %llu records after the announced ones are ignored\n",
+                   (ull)(report.records_in_file - *report.run_count));
+  }
+  if (report.empty_runs) {
+    text += format("              %llu runs have a count of 0 or less and write nothing\n",
+                   (ull)report.empty_runs);
+  }
+  text += format("stream:       %llu bytes from the runs", (ull)report.stream_bytes);
+  if (report.size) {
+    text += format(", %llu expected for %d x %d (%llu bytes a row)", (ull)report.expected_bytes,
+                   report.size->width, report.size->height,
+                   (ull)platform::dib_stride(static_cast<std::uint64_t>(report.size->width)));
+  }
+  text += "\n";
+  if (report.decodes_whole()) {
+    text += "decodes whole: yes\n";
+  } else if (!report.size) {
+    text += "decodes whole: no (no stored size)\n";
+  } else if (report.stream_bytes < report.expected_bytes) {
+    text += format("decodes whole: no (the last %llu bytes stay black)\n",
+                   (ull)(report.expected_bytes - report.stream_bytes));
+  } else {
+    text += format("decodes whole: no (%llu bytes beyond the picture are cut)\n",
+                   (ull)(report.stream_bytes - report.expected_bytes));
+  }
+  return text;
+}
+
+}  // namespace twirlix_tool

@@ -1,0 +1,86 @@
+// twirlix render: a form's whole life on the headless display, to a GIF and/or PNG frames.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "tools/twirlix/commands.h"
+#include "tools/twirlix/form_life.h"
+#include "tools/twirlix/render_recorder.h"
+#include "tools/twirlix/scene.h"
+#include "tools/twirlix/tool_error.h"
+
+namespace twirlix_tool {
+namespace {
+
+const char* const kRenderHelp = R"(usage: twirlix render [options] --out GIF [--frames DIR]
+
+Plays a form's whole life on the headless display through the real component: the first
+showing (no stored image yet, the form is shown), its close (the raster and size files are
+written), the second showing (the opening effect plays), its close (the closing effect plays).
+Then writes what the screen showed, and prints one line per effect: frames drawn, frames
+skipped, the component's time per frame. Pauses are recorded, not slept.
+
+Output (at least one):
+  --out GIF         an animated GIF of the second showing: the desktop, the opening frames,
+                    the form, the closing frames and the screen after the end; each frame is
+                    shown for the pause that followed it (at least 2/100 s)
+  --frames DIR      one PNG per drawn frame, the whole screen after it: open-0001.png, ...,
+                    close-0001.png, ..., and closed.png, the screen after the end (earlier
+                    frames of that kind in DIR are removed first)
+
+)";
+
+void print_summaries(const RenderRecorder& recorder) {
+  for (const EffectSummary& summary : recorder.summaries()) {
+    std::printf("%s\n", summary_line(summary).c_str());
+  }
+}
+
+std::string kilobytes(const std::string& path) {
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(path, error);
+  return error ? "?" : std::to_string((bytes + 512) / 1024);
+}
+
+}  // namespace
+
+void run_render(const Words& words) {
+  std::vector<OptionSpec> specs = scene_option_specs();
+  specs.push_back({"out"});
+  specs.push_back({"frames"});
+  specs.push_back({"help", false});
+  const ParsedArguments arguments = parse_arguments(words, specs);
+  if (arguments.has("help")) {
+    std::printf("%s%s\n%s", kRenderHelp, scene_options_help().c_str(),
+                property_options_help().c_str());
+    return;
+  }
+  if (!arguments.positional().empty()) {
+    throw usage_error("render takes no argument '" + arguments.positional().front() + "'");
+  }
+  const std::optional<std::string> out = arguments.value("out");
+  const std::optional<std::string> frames_dir = arguments.value("frames");
+  if (!out && !frames_dir) throw usage_error("render needs --out GIF or --frames DIR (see --help)");
+
+  Scene scene(read_scene_options(arguments));
+  std::optional<GifAnimation> gif;
+  if (out) gif.emplace(scene.display().width(), scene.display().height());
+  std::optional<FrameDirectory> frames;
+  if (frames_dir) frames.emplace(*frames_dir);
+
+  RenderRecorder recorder(scene.display(), gif ? &*gif : nullptr, frames ? &*frames : nullptr);
+  play_life(scene, recorder);
+  print_summaries(recorder);
+  if (gif) {
+    gif->write(*out);
+    std::printf("wrote %s (%d frames, %s KB)\n", out->c_str(), gif->frame_count(),
+                kilobytes(*out).c_str());
+  }
+  if (frames) {
+    std::printf("wrote %d frames and closed.png to %s\n", frames->written(),
+                frames->path().c_str());
+  }
+}
+
+}  // namespace twirlix_tool

@@ -1,0 +1,156 @@
+#include "tools/twirlix/scene.h"
+
+#include "component/TTwirlix.h"
+#include "component/twirlix_class.h"
+#include "host/filer_error.h"
+#include "host/form_reader.h"
+#include "tools/twirlix/png_io.h"
+#include "tools/twirlix/sample_desktop.h"
+#include "tools/twirlix/sample_form.h"
+#include "tools/twirlix/tool_error.h"
+
+namespace twirlix_tool {
+namespace {
+
+std::string size_text(int width, int height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+platform::Surface make_desktop(const SceneOptions& options) {
+  if (options.desktop_png && options.screen_size) {
+    throw usage_error("--desktop and --screen both give the screen's size; give one");
+  }
+  if (options.desktop_png) return read_png(*options.desktop_png, "desktop picture");
+  const Size size = options.screen_size.value_or(kDefaultScreenSize);
+  return draw_sample_desktop(size.width, size.height);
+}
+
+StoreDirectory make_store(const SceneOptions& options) {
+  return options.store ? StoreDirectory::use(*options.store) : StoreDirectory::make_private();
+}
+
+// The one TTwirlix a form file places on its form.
+TTwirlix& twirlix_on(host::TForm& form, const std::string& path) {
+  TTwirlix* found = nullptr;
+  int count = 0;
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    if (auto* twirlix = dynamic_cast<TTwirlix*>(form.Components(i))) {
+      found = found ? found : twirlix;
+      ++count;
+    }
+  }
+  if (count != 1) {
+    throw failure("the form file '" + path + "' places " + std::to_string(count) +
+                  " TTwirlix components on its form; it should place one");
+  }
+  return *found;
+}
+
+TTwirlix& load_form_file(host::TForm& form, const std::string& path) {
+  register_twirlix_class();
+  try {
+    report_refused_values([&] { host::load_form_file(path, form); });
+  } catch (const host::EFilerError& error) {
+    throw failure("cannot load the form file '" + path + "': " + error.what());
+  }
+  return twirlix_on(form, path);
+}
+
+// The picture of the form at the size the options agree on.
+platform::Surface make_form_picture(const SceneOptions& options, std::optional<Size> stored) {
+  if (options.form_png && options.form_size) {
+    throw usage_error("--form and --size both give the form's size; give one");
+  }
+  platform::Surface picture;
+  if (options.form_png) {
+    picture = read_png(*options.form_png, "form picture");
+  } else {
+    const Size size = options.form_size.value_or(stored.value_or(kDefaultFormSize));
+    picture = draw_sample_form(size.width, size.height);
+  }
+  if (stored && (picture.width() != stored->width || picture.height() != stored->height)) {
+    throw usage_error("the form file stores a form of " + size_text(stored->width, stored->height) +
+                      " but the form given is " + size_text(picture.width(), picture.height()));
+  }
+  return picture;
+}
+
+}  // namespace
+
+std::vector<OptionSpec> scene_option_specs() {
+  std::vector<OptionSpec> specs{{"form"}, {"size"},      {"desktop"}, {"screen"},
+                                {"at"},   {"form-file"}, {"store"}};
+  for (OptionSpec& spec : property_option_specs()) specs.push_back(std::move(spec));
+  return specs;
+}
+
+SceneOptions read_scene_options(const ParsedArguments& arguments) {
+  SceneOptions options;
+  options.form_png = arguments.value("form");
+  if (auto text = arguments.value("size"))
+    options.form_size = parse_size(*text, "--size", kMaxPictureSide);
+  options.desktop_png = arguments.value("desktop");
+  if (auto text = arguments.value("screen")) {
+    options.screen_size = parse_size(*text, "--screen", kMaxPictureSide);
+  }
+  if (auto text = arguments.value("at")) options.at = parse_position(*text, "--at");
+  options.form_file = arguments.value("form-file");
+  options.store = arguments.value("store");
+  options.properties = read_property_options(arguments);
+  for (const Size* size : {options.form_size ? &*options.form_size : nullptr,
+                           options.screen_size ? &*options.screen_size : nullptr}) {
+    if (size && static_cast<long long>(size->width) * size->height > kMaxPicturePixels) {
+      throw usage_error(size_text(size->width, size->height) + " is more than the " +
+                        std::to_string(kMaxPicturePixels) + " pixels a picture may have");
+    }
+  }
+  return options;
+}
+
+std::string scene_options_help() {
+  return R"(The form and the screen:
+  --form PNG        the form's picture: its whole outer rectangle as the screen shows it
+  --size WxH        the built-in sample form at this size (default 320x240)
+  --desktop PNG     the desktop picture; its size is the screen's
+  --screen WxH      the built-in sample desktop at this size (default 640x480)
+  --at L,T          the form's top left corner on the screen (default: centred)
+  --form-file FILE  a text form file holding the form and its TTwirlix; its stored values are
+                    assigned through the setters, then the property options below
+  --store DIR       the directory that holds the raster and size files, made when missing and
+                    kept (default: a fresh private directory, removed at the end)
+)";
+}
+
+Scene::Scene(const SceneOptions& options) : store_(make_store(options)) {
+  form_ = std::make_unique<host::TForm>(nullptr);
+  const TempDirScope temp_dir(store_.temp_dir());
+  std::optional<Size> stored;
+  if (options.form_file) {
+    twirlix_ = &load_form_file(*form_, *options.form_file);
+    stored = Size{form_->Width(), form_->Height()};
+  }
+  platform::Surface picture = make_form_picture(options, stored);
+  const int width = picture.width(), height = picture.height();
+  // Room for the form and the two rows below it that the effects' strip takes.
+  desktop_ =
+      options.screen_fits_form ? draw_sample_desktop(width, height + 2) : make_desktop(options);
+  if (width > desktop_.width() || height > desktop_.height()) {
+    throw usage_error("the form (" + size_text(width, height) + ") is larger than the desktop (" +
+                      size_text(desktop_.width(), desktop_.height()) + ")");
+  }
+  display_ = std::make_unique<platform::DisplayScope>(platform::make_headless_display(desktop_));
+  const Position at = options.at.value_or(
+      Position{(desktop_.width() - width) / 2, (desktop_.height() - height) / 2});
+  form_->SetBounds(at.left, at.top, width, height);
+  form_->SetPicture(std::move(picture));
+  if (twirlix_ == nullptr) twirlix_ = &host::make_owned<TTwirlix>(*form_);
+  assign_properties(*twirlix_, options.properties);
+  if (twirlix_->temp_dir() != store_.temp_dir()) {
+    throw failure("the component did not take the store directory '" + store_.temp_dir() + "'");
+  }
+  check_store_paths(twirlix_->temp_dir(), twirlix_->FileNamerastr(), twirlix_->FileNamesize());
+}
+
+Scene::~Scene() = default;
+
+}  // namespace twirlix_tool
