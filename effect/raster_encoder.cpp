@@ -62,6 +62,14 @@ bool RunCursor::next(RasterRun& run) {
 }
 
 std::uint64_t count_runs(std::span<const std::uint8_t> stream, std::int32_t longest_run) {
+  if (stream.empty()) return 0;
+  // When no run can outgrow a record, a run starts wherever a byte differs from the one before:
+  // a loop without branches, which the compiler turns into vector code.
+  if (stream.size() <= static_cast<std::size_t>(longest_run)) {
+    std::uint64_t starts = 1;
+    for (std::size_t i = 1; i < stream.size(); ++i) starts += stream[i] != stream[i - 1];
+    return starts;
+  }
   RunCursor cursor(stream, longest_run);
   std::uint64_t runs = 0;
   for (RasterRun run; cursor.next(run);) ++runs;
