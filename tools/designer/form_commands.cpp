@@ -1,0 +1,113 @@
+// new-form and read-form: a form with a component, written to a form file through the host's
+// form-file writer and read back through its reader, which assigns every stored value through the
+// component's published setters.
+
+#include <ostream>
+#include <string>
+
+#include "host/TForm.h"
+#include "host/class_registry.h"
+#include "host/cp1251.h"
+#include "host/form_reader.h"
+#include "host/form_writer.h"
+#include "host/property_literal.h"
+#include "host/published_property.h"
+#include "tools/designer/commands.h"
+#include "tools/designer/designer_error.h"
+
+namespace designer {
+namespace {
+
+constexpr int most_coordinate = 1 << 20;
+
+struct Assignment {
+  std::string property;
+  std::string value;
+};
+
+Assignment split_assignment(const std::string& word) {
+  const std::size_t equals = word.find('=');
+  if (equals == std::string::npos || equals == 0)
+    throw usage_error("--set takes PROPERTY=VALUE, not \"" + word + "\"");
+  return {word.substr(0, equals), word.substr(equals + 1)};
+}
+
+// A value as the user types it: a form-file literal, or for a text property plain UTF-8 text.
+host::PropertyValue value_of(const host::PublishedProperty& property, const std::string& text) {
+  const bool literal_text = !text.empty() && (text.front() == '\'' || text.front() == '#');
+  if (property.kind == host::PropertyKind::String && !literal_text)
+    return host::utf8_to_cp1251(text);
+  try {
+    return host::parse_literal(property.kind, text);
+  } catch (const std::invalid_argument& error) {
+    throw usage_error("--set " + property.name + ": " + error.what());
+  }
+}
+
+// Assigns through the published setter, as the object inspector would; a value the setter
+// refuses is shown by the setter's own message and the property keeps its value.
+void assign(host::TComponent& component, const Assignment& assignment) {
+  const std::vector<host::PublishedProperty> properties =
+      host::all_published(component.ClassType());
+  const host::PublishedProperty* property = host::find_published(properties, assignment.property);
+  if (property == nullptr)
+    throw usage_error("--set: " + component.ClassName() + " has no published property " +
+                      assignment.property);
+  property->set(component, value_of(*property, assignment.value));
+}
+
+int coordinate(ArgumentList& words, std::string_view option, int fallback, int low) {
+  const std::optional<std::string> text = words.take_value(option);
+  return text ? parse_int(option, *text, low, most_coordinate) : fallback;
+}
+
+}  // namespace
+
+void run_new_form(Session& session, ArgumentList& words, std::ostream& out) {
+  const std::optional<std::string> output = words.take_value("--out");
+  const std::string form_name = words.take_value("--name").value_or("Form1");
+  const std::string class_name = words.take_value("--component").value_or("TTwirlix");
+  const std::string component_name = words.take_value("--component-name").value_or("Twirlix1");
+  const int left = coordinate(words, "--left", 0, -most_coordinate);
+  const int top = coordinate(words, "--top", 0, -most_coordinate);
+  const int width = coordinate(words, "--width", 640, 0);
+  const int height = coordinate(words, "--height", 480, 0);
+  std::vector<Assignment> assignments;
+  for (const std::string& word : words.take_values("--set"))
+    assignments.push_back(split_assignment(word));
+  if (!words.take_rest().empty()) throw usage_error("new-form takes no positional words");
+  if (!output) throw usage_error("new-form: --out FILE is needed");
+  session.ensure_packages();
+
+  const host::TClass cls = host::find_class(class_name);
+  if (cls == nullptr || cls->create == nullptr)
+    throw failure("no installed package offers a component class " + class_name);
+  host::TForm form(nullptr);
+  form.SetName(form_name);
+  form.SetBounds(left, top, width, height);
+  host::TComponent& component = cls->create(form);  // reads the form's size: bounds come first
+  component.SetName(component_name);
+  for (const Assignment& assignment : assignments) assign(component, assignment);
+  try {
+    host::save_form_file(*output, form);
+  } catch (const host::EFilerError& error) {
+    throw failure(error.what());
+  }
+  out << "wrote " << *output << ": " << form_name << " (TForm, " << width << " x " << height
+      << ") with " << component_name << " (" << cls->name << ")\n";
+}
+
+void run_read_form(Session& session, ArgumentList& words, std::ostream& out) {
+  const std::vector<std::string> files = words.take_rest();
+  if (files.size() != 1) throw usage_error("read-form: name one form file");
+  session.ensure_packages();
+  std::unique_ptr<host::TForm> form;
+  try {
+    form = host::load_form_file(files.front());
+  } catch (const host::EFilerError& error) {
+    throw failure(files.front() + ": " + error.what());
+  }
+  out << host::write_form(*form);
+}
+
+}  // namespace designer

@@ -1,0 +1,127 @@
+// designer: a small command-line form designer. It installs packages into a host of generation 7,
+// 6 or 5, shows what they put on the palette, draws a palette bitmap enlarged to a PNG, and writes
+// and reads form files holding a component.
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/designer/argument_list.h"
+#include "tools/designer/commands.h"
+#include "tools/designer/designer_error.h"
+#include "tools/designer/session.h"
+
+namespace designer {
+namespace {
+
+constexpr std::array<Command, 6> commands = {{
+    {"install", "install packages and show what each offers",
+     "usage: designer install PACKAGE.so...\n"
+     "Loads each package into the host, runs its Register procedures and shows its name,\n"
+     "description, required packages, modules, options, version and what it registered.\n",
+     run_install},
+    {"list", "list the installed packages with their descriptions",
+     "usage: designer [--package FILE]... list\n"
+     "One line per installed package: its name and its description.\n",
+     run_list},
+    {"palette", "show the palette pages and their items",
+     "usage: designer [--package FILE]... palette\n"
+     "Each page of the component palette, then its components with their palette bitmap and\n"
+     "the package that registered them.\n",
+     run_palette},
+    {"bitmap", "draw a palette bitmap enlarged to a PNG",
+     "usage: designer bitmap NAME --out FILE.png [--scale N]\n"
+     "NAME is a component class (TTwirlix) or a bitmap resource (TTWIRLIX). Each pixel\n"
+     "becomes an N x N square (1 to 64, default 8).\n",
+     run_bitmap},
+    {"new-form", "write a form file holding a component",
+     "usage: designer new-form --out FILE [--name Form1] [--left X] [--top Y]\n"
+     "                         [--width 640] [--height 480] [--component TTwirlix]\n"
+     "                         [--component-name Twirlix1] [--set PROPERTY=VALUE]...\n"
+     "Makes a form of that geometry with one component on it, assigns each --set value\n"
+     "through the component's published setter (a refused value shows the setter's message\n"
+     "and the property keeps its value) and writes the form file with every published\n"
+     "property. Text values may be given plain (Rastr.rrr) or as form-file literals.\n",
+     run_new_form},
+    {"read-form", "read a form file and show the values it loads",
+     "usage: designer read-form FILE\n"
+     "Reads the form file, assigning the stored values through the published setters in\n"
+     "their table order (a refused value shows the setter's message), and prints the form\n"
+     "with the values its components hold afterwards.\n",
+     run_read_form},
+}};
+
+std::string main_help() {
+  std::string text =
+      "usage: designer [--generation 7|6|5] [--package FILE]... COMMAND [ARGS]\n"
+      "       designer COMMAND --help\n\n"
+      "A command-line form designer. Every run starts a host of the given generation\n"
+      "(default 7) and installs the packages named with --package; without one it installs\n"
+      "PacTwirlixD<generation>.so from beside the designer or from where it was built.\n\n"
+      "commands:\n";
+  for (const Command& command : commands) {
+    text += "  " + std::string(command.name);
+    text += std::string(12 - command.name.size(), ' ') + std::string(command.summary) + "\n";
+  }
+  return text;
+}
+
+const Command* find_command(std::string_view name) {
+  const auto it = std::find_if(commands.begin(), commands.end(),
+                               [&](const Command& command) { return command.name == name; });
+  return it == commands.end() ? nullptr : &*it;
+}
+
+int run(std::vector<std::string> words) {
+  ArgumentList arguments(std::move(words));
+  const bool help = arguments.take_flag("--help") || arguments.take_flag("-h");
+  const std::optional<std::string> generation_text = arguments.take_value("--generation");
+  const std::vector<std::string> package_words = arguments.take_values("--package");
+
+  // What is left: the command, its own options and its positional words.
+  const std::vector<std::string>& remaining = arguments.words();
+  if (remaining.empty() || remaining.front().starts_with("--")) {
+    if (help) {
+      std::cout << main_help();
+      return 0;
+    }
+    throw usage_error(remaining.empty() ? "no command given; see designer --help"
+                                        : "unknown option " + remaining.front());
+  }
+  const std::string name = remaining.front();
+  if (name == "help") {
+    const Command* command = remaining.size() > 1 ? find_command(remaining[1]) : nullptr;
+    std::cout << (command != nullptr ? std::string(command->usage) : main_help());
+    return 0;
+  }
+  const Command* command = find_command(name);
+  if (command == nullptr) throw usage_error("unknown command " + name + "; see designer --help");
+  if (help) {
+    std::cout << command->usage;
+    return 0;
+  }
+  const int generation = generation_text ? parse_int("--generation", *generation_text, 5, 7) : 7;
+  ArgumentList command_arguments(std::vector<std::string>(remaining.begin() + 1, remaining.end()));
+  Session session(generation,
+                  std::vector<std::filesystem::path>(package_words.begin(), package_words.end()));
+  command->run(session, command_arguments, std::cout);
+  return 0;
+}
+
+}  // namespace
+}  // namespace designer
+
+int main(int argc, char** argv) {
+  try {
+    return designer::run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const designer::DesignerError& error) {
+    std::cerr << "designer: " << error.what() << "\n";
+    return static_cast<int>(error.code());
+  } catch (const std::exception& error) {
+    std::cerr << "designer: " << error.what() << "\n";
+    return static_cast<int>(designer::ExitCode::failure);
+  }
+}

@@ -1,0 +1,48 @@
+#include "tools/designer/session.h"
+
+#include <string>
+#include <system_error>
+
+#include "tools/designer/designer_error.h"
+
+namespace designer {
+
+const host::LoadedPackage& Session::install(const std::filesystem::path& file) {
+  try {
+    return loader_.load(file);
+  } catch (const host::EPackageError& error) {
+    throw failure(error.what());
+  }
+}
+
+Session::Session(int generation, const std::vector<std::filesystem::path>& named_packages)
+    : loader_(generation), named_(!named_packages.empty()) {
+  for (const std::filesystem::path& file : named_packages) install(file);
+}
+
+void Session::ensure_packages() {
+  if (named_ || !loader_.packages().empty()) return;
+  const int generation = loader_.generation();
+  const std::optional<std::filesystem::path> file = default_package(generation);
+  if (!file)
+    throw failure("no package named, and PacTwirlixD" + std::to_string(generation) +
+                  ".so is not next to the designer nor where the packages were built; name one "
+                  "with --package FILE");
+  install(*file);
+}
+
+std::optional<std::filesystem::path> default_package(int generation) {
+  const std::string file_name = "PacTwirlixD" + std::to_string(generation) + ".so";
+  std::vector<std::filesystem::path> places;
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) places.push_back(self.parent_path() / file_name);
+#ifdef TWIRLIX_PACKAGE_DIR
+  places.push_back(std::filesystem::path(TWIRLIX_PACKAGE_DIR) / file_name);
+#endif
+  for (const std::filesystem::path& place : places)
+    if (std::filesystem::is_regular_file(place, error)) return place;
+  return std::nullopt;
+}
+
+}  // namespace designer
