@@ -1,9 +1,12 @@
 #include "tools/twirlix/gif_writer.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -124,10 +127,20 @@ ColorMap make_color_map(const Palette& palette) {
 // Closes the file on every path; a file that was not finished is removed.
 class GifFile {
  public:
+  // Opened here rather than by giflib, which would make the file readable by its owner alone;
+  // an animation is made to be shown, so it gets the usual mode under the user's umask.
   explicit GifFile(const std::string& path) : path_(path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      throw failure("cannot write '" + path_ + "': " + std::strerror(errno));
+    }
     int error = 0;
-    gif_ = EGifOpenFileName(path.c_str(), false, &error);
-    if (gif_ == nullptr) fail(error);
+    gif_ = EGifOpenFileHandle(fd, &error);  // owns the descriptor once it succeeds
+    if (gif_ == nullptr) {
+      ::close(fd);
+      std::remove(path_.c_str());
+      fail(error);
+    }
   }
   ~GifFile() {
     if (gif_ != nullptr) {

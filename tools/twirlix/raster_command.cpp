@@ -100,7 +100,10 @@ void run_info(const std::string& dir, const PairNames& names) {
   std::ifstream size_in = open_stored(size_path, "size file");
   std::ifstream raster_in = open_stored(raster_path, "raster file");
   const RasterReport report = inspect_pair(size_in, raster_in);
-  std::printf("%s", describe(report, size_path.string(), raster_path.string()).c_str());
+  // The names are the component's Windows-1251 text; the terminal wants UTF-8.
+  std::printf("%s", describe(report, host::cp1251_to_utf8(size_path.string()),
+                             host::cp1251_to_utf8(raster_path.string()))
+                        .c_str());
 }
 
 void run_decode(const std::string& dir, const PairNames& names, const std::string& out) {

@@ -128,6 +128,10 @@ Scene::Scene(const SceneOptions& options) : store_(make_store(options)) {
   if (options.form_file) {
     twirlix_ = &load_form_file(*form_, *options.form_file);
     stored = Size{form_->Width(), form_->Height()};
+    if (stored->width <= 0 || stored->height <= 0) {
+      throw failure("the form file '" + *options.form_file +
+                    "' stores no Width and Height for its form");
+    }
   }
   platform::Surface picture = make_form_picture(options, stored);
   const int width = picture.width(), height = picture.height();

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds Twirlix (release preset) and renders the demo: the built-in sample form's two showings
+# on the built-in desktop, opening and closing with a full turn each, to out/twirlix-demo.gif.
+# Installs the Debian packages the build needs when they are missing. Prints the GIF's path.
+#
+# TWIRLIX_DEMO_BUILD_DIR, when set, builds there instead of the preset's build/release.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake g++ ninja-build pkg-config libpng-dev libgif-dev libgtest-dev libgmock-dev
+          libbenchmark-dev libpixman-1-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "demo: installing ${missing[*]}" >&2
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+build_dir="${TWIRLIX_DEMO_BUILD_DIR:-build/release}"
+if [ -n "${TWIRLIX_DEMO_BUILD_DIR:-}" ]; then
+  cmake --preset release -B "$build_dir" >/dev/null
+  cmake --build "$build_dir"
+else
+  cmake --preset release >/dev/null
+  cmake --build --preset release
+fi
+
+# 23 opening frames grow the picture from 8 pixels wide while it turns once clockwise; 23 closing
+# frames shrink it back while it turns once the other way; 30 ms between frames.
+mkdir -p out
+"$build_dir/tools/twirlix/twirlix" render --size 320x240 --screen 640x480 \
+  --wdmin-create 8 --dobwd-create 8 --dobyg-create 0.2856 --dobsleep-create 30 \
+  --wdmin-close 8 --dobwd-close 8 --dobyg-close 0.2856 --dobsleep-close 30 \
+  --out out/twirlix-demo.gif >&2
+echo "$(pwd)/out/twirlix-demo.gif"

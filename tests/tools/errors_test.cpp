@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tool_process.h"
+#include "tools/twirlix/png_io.h"
+#include "tools/twirlix/sample_form.h"
+
+namespace {
+
+using tools_test::ScratchDir;
+
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> args;  // "@dir/" is replaced by the scratch directory
+  int exit_code;
+  std::string message;  // must appear on standard error
+};
+
+class ToolErrorTest : public testing::TestWithParam<ErrorCase> {
+ protected:
+  void SetUp() override {
+    twirlix_tool::write_png(scratch_.file("form.png"), twirlix_tool::draw_sample_form(64, 48));
+    std::ifstream good(scratch_.file("form.png"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(good)), std::istreambuf_iterator<char>());
+    std::ofstream(scratch_.file("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(scratch_.file("text.png")) << "not a picture\n";
+  }
+  ScratchDir scratch_;
+};
+
+TEST_P(ToolErrorTest, ReportsTheFaultAndFails) {
+  std::vector<std::string> args = GetParam().args;
+  for (std::string& arg : args) {
+    if (arg.rfind("@dir/", 0) == 0) arg = scratch_.file(arg.substr(5));
+  }
+  const tools_test::ToolRun run = tools_test::run_tool(args, scratch_);
+  EXPECT_EQ(run.exit_code, GetParam().exit_code) << run.err;
+  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.rfind("twirlix: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+const std::vector<std::string> kGif = {"--out", "@dir/x.gif"};
+
+std::vector<std::string> render(std::vector<std::string> args) {
+  args.insert(args.begin(), "render");
+  args.insert(args.end(), kGif.begin(), kGif.end());
+  return args;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ToolErrorTest,
+    testing::Values(
+        ErrorCase{"MissingFormPicture", render({"--form", "@dir/none.png"}), 1,
+                  "cannot read the form picture"},
+        ErrorCase{"CutFormPicture", render({"--form", "@dir/cut.png"}), 1, "is damaged"},
+        ErrorCase{"FormPictureThatIsNoPng", render({"--form", "@dir/text.png"}), 1,
+                  "cannot read the form picture"},
+        ErrorCase{"CutDesktop", render({"--desktop", "@dir/cut.png", "--size", "8x8"}), 1,
+                  "desktop picture"},
+        ErrorCase{"FormLargerThanTheDesktop",
+                  render({"--form", "@dir/form.png", "--screen", "60x100"}), 2,
+                  "the form (64x48) is larger than the desktop (60x100)"},
+        ErrorCase{"ZeroWidthStep", render({"--dobwd-create", "0"}), 2,
+                  "Свойство DobwdCreate не может равняться 0"},
+        ErrorCase{"StepAboveTheEndWidth", render({"--wdmin-close", "5", "--dobwd-close", "6"}), 2,
+                  "Свойство DobwdClose не может быть больше свойства WdminClose"},
+        ErrorCase{"NotANumberAngle", render({"--dobyg-close", "nan"}), 2,
+                  "Свойство DobygClose не может равняться 0"},
+        ErrorCase{"EmptyRasterName", render({"--file-namerastr", ""}), 2,
+                  "Свойство FileNamerastr не может быть nil"},
+        ErrorCase{"WidthOutOfRange", render({"--wdmin-create", "70000"}), 2,
+                  "--wdmin-create: '70000' is not a whole number from 0 to 65535"},
+        ErrorCase{"BadSize", render({"--size", "64"}), 2, "--size: '64' is not of the form WxH"},
+        ErrorCase{"UnknownOption", render({"--spin"}), 2, "unknown option --spin"},
+        ErrorCase{"NothingToWrite", {"render", "--size", "64x48"}, 2, "render needs --out"},
+        ErrorCase{"StoreTooLong", render({"--store", "/tmp/" + std::string(100, 'd')}), 1,
+                  "the component holds at most 98"},
+        ErrorCase{"UnknownEffect",
+                  {"schedule", "sideways", "--size", "10x10"},
+                  2,
+                  "schedule takes open or close"},
+        ErrorCase{"RasterOfMissingStore",
+                  {"raster", "info", "@dir/nothing"},
+                  1,
+                  "cannot open the size file"},
+        ErrorCase{"DecodeWithoutOut",
+                  {"raster", "decode", "@dir/nothing"},
+                  2,
+                  "raster decode needs --out"},
+        ErrorCase{"EncodeOfDamagedPicture",
+                  {"raster", "encode", "@dir/cut.png", "--out", "@dir/s"},
+                  1,
+                  "is damaged"},
+        ErrorCase{"UnknownCommand", {"spin"}, 2, "unknown command 'spin'"}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+TEST(ToolHelp, EveryCommandExplainsItself) {
+  ScratchDir scratch;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               {"render", "--help"},
+                                               {"raster", "--help"},
+                                               {"schedule", "--help"}}) {
+    const tools_test::ToolRun run = tools_test::run_tool(args, scratch);
+    EXPECT_EQ(run.exit_code, 0) << args[0];
+    EXPECT_EQ(run.out.rfind("usage: twirlix", 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+# The tools tests run the twirlix program itself and read what it writes with the tool's own
+# picture code. A build without the tools still builds the tool for them.
+if(NOT TARGET twirlix_tool)
+  add_subdirectory(${TWIRLIX_ROOT}/tools/twirlix ${CMAKE_BINARY_DIR}/tools/twirlix)
+endif()
+target_link_libraries(test_tools PRIVATE twirlix_tool_core)
+target_compile_definitions(test_tools PRIVATE TWIRLIX_TOOL="$<TARGET_FILE:twirlix_tool>")
+add_dependencies(test_tools twirlix_tool)
