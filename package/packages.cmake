@@ -24,6 +24,14 @@ function(twirlix_export_host target)
     "LINKER:--no-whole-archive")
 endfunction()
 
+# GCC gives inline variables and the static locals of inline functions STB_GNU_UNIQUE binding,
+# and glibc never unmaps a library that defines such a symbol: dlclose would leave the package in
+# the process, and loading it again would find the old one, initialised already. Without that
+# binding an unloaded package really goes. Within a process the copies are still one, since the
+# host program exports its own and the package's references bind to those first.
+set(TWIRLIX_NO_UNIQUE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+target_compile_options(twirlix PRIVATE ${TWIRLIX_NO_UNIQUE})
+
 file(GLOB TWIRLIX_PACKAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 list(REMOVE_ITEM TWIRLIX_PACKAGE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/link_check.cpp)
 
@@ -32,6 +40,7 @@ foreach(generation 7 6 5)
   set(package PacTwirlixD${generation})
   add_library(${package} SHARED ${TWIRLIX_PACKAGE_SOURCES} $<TARGET_OBJECTS:twirlix>)
   target_compile_definitions(${package} PRIVATE TWIRLIX_GENERATION=${generation})
+  target_compile_options(${package} PRIVATE ${TWIRLIX_NO_UNIQUE})
   target_include_directories(${package} PRIVATE ${TWIRLIX_ROOT})
   set_target_properties(${package} PROPERTIES PREFIX "" OUTPUT_NAME ${package})
   add_dependencies(${package} twirlix)
