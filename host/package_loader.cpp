@@ -1,5 +1,8 @@
 #include "host/package_loader.h"
 
+// Packages are shared objects opened with dlopen; a Windows host would use LoadLibrary.
+#ifndef _WIN32
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -280,3 +283,5 @@ std::optional<ResourceBytes> PackageLoader::palette_bitmap(TClass cls) const {
 }
 
 }  // namespace host
+
+#endif  // _WIN32

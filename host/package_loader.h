@@ -30,8 +30,10 @@
 // so far are taken back, Finalize runs if Initialize did, and the library is closed.
 //
 // Unloading is the reverse: the package's classes leave the palette and the class registry,
-// Finalize runs, the library is closed. Every instance of the package's classes must be destroyed
-// before, since their code goes with the library.
+// Finalize runs, the library is closed and leaves the process (packages are built without
+// STB_GNU_UNIQUE symbols, which would pin them), so that loading it again starts afresh. Every
+// instance of the package's classes must be destroyed before, since their code goes with the
+// library.
 #pragma once
 
 #include <filesystem>

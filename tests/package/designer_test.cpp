@@ -55,8 +55,9 @@ class DesignerTest : public ::testing::Test {
 
   DesignerRun designer(const std::vector<std::string>& words) const {
     std::string command = quoted(DESIGNER_FILE);
-    for (const std::string& word : words) command += " " + quoted(word);
-    command += " >" + quoted(path("out").string()) + " 2>" + quoted(path("err").string());
+    for (const std::string& word : words) command.append(" ").append(quoted(word));
+    command.append(" >").append(quoted(path("out").string()));
+    command.append(" 2>").append(quoted(path("err").string()));
     const int status = std::system(command.c_str());
     DesignerRun run;
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

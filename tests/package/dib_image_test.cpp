@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -27,14 +28,14 @@ void put_u32(Bytes& bytes, std::size_t at, std::uint32_t value) {
 // A header for width × height at `bits`, then `colours` palette entries and the pixel bytes.
 Bytes dib(std::int32_t width, std::int32_t height, int bits, std::uint32_t colours,
           const Bytes& table_and_pixels) {
-  Bytes bytes(40, 0);
+  Bytes bytes(40 + table_and_pixels.size(), 0);
+  std::copy(table_and_pixels.begin(), table_and_pixels.end(), bytes.begin() + 40);
   put_u32(bytes, 0, 40);
   put_u32(bytes, 4, static_cast<std::uint32_t>(width));
   put_u32(bytes, 8, static_cast<std::uint32_t>(height));
   put_u16(bytes, 12, 1);
   put_u16(bytes, 14, bits);
   put_u32(bytes, 32, colours);
-  bytes.insert(bytes.end(), table_and_pixels.begin(), table_and_pixels.end());
   return bytes;
 }
 
