@@ -48,34 +48,51 @@ bool named(const char* text) {
   return text != nullptr && is_identifier(text);
 }
 
-void check_table(const std::filesystem::path& file, const PackageInfoTable* table) {
-  if (table == nullptr) refuse(file, "GetPackageInfoTable gave no table");
-  if (table->signature != package_info_signature)
+void check_identity(const std::filesystem::path& file, const PackageInfoTable& table) {
+  if (table.signature != package_info_signature)
     refuse(file, "its information table lacks the package signature");
-  if (table->layout != package_info_layout)
-    refuse(file, "its information table has layout " + std::to_string(table->layout) +
+  if (table.layout != package_info_layout)
+    refuse(file, "its information table has layout " + std::to_string(table.layout) +
                      "; this host reads layout " + std::to_string(package_info_layout));
-  if (!named(table->name)) refuse(file, "its information table has no valid package name");
-  if (table->modules == nullptr || table->module_count == 0 ||
-      table->module_count > most_table_entries)
+  if (!named(table.name)) refuse(file, "its information table has no valid package name");
+}
+
+void check_modules(const std::filesystem::path& file, const PackageInfoTable& table) {
+  if (table.modules == nullptr || table.module_count == 0 ||
+      table.module_count > most_table_entries)
     refuse(file, "its information table lists no modules, or too many");
-  for (std::size_t i = 0; i < table->module_count; ++i)
-    if (!named(table->modules[i].name)) refuse(file, "a module in its table has no valid name");
-  if ((table->required_packages == nullptr && table->required_count != 0) ||
-      table->required_count > most_table_entries)
+  for (std::size_t i = 0; i < table.module_count; ++i)
+    if (!named(table.modules[i].name)) refuse(file, "a module in its table has no valid name");
+}
+
+void check_required(const std::filesystem::path& file, const PackageInfoTable& table) {
+  if ((table.required_packages == nullptr && table.required_count != 0) ||
+      table.required_count > most_table_entries)
     refuse(file, "its list of required packages is damaged");
-  for (std::size_t i = 0; i < table->required_count; ++i)
-    if (!named(table->required_packages[i]))
+  for (std::size_t i = 0; i < table.required_count; ++i)
+    if (!named(table.required_packages[i]))
       refuse(file, "a required package in its table has no valid name");
-  if ((table->resources == nullptr && table->resource_count != 0) ||
-      table->resource_count > most_table_entries)
+}
+
+void check_resources(const std::filesystem::path& file, const PackageInfoTable& table) {
+  if ((table.resources == nullptr && table.resource_count != 0) ||
+      table.resource_count > most_table_entries)
     refuse(file, "its list of resources is damaged");
-  for (std::size_t i = 0; i < table->resource_count; ++i) {
-    const PackageResource& resource = table->resources[i];
+  for (std::size_t i = 0; i < table.resource_count; ++i) {
+    const PackageResource& resource = table.resources[i];
     if (resource.type == nullptr || resource.name == nullptr ||
         (resource.data == nullptr && resource.size != 0))
       refuse(file, "a resource in its table is damaged");
   }
+}
+
+// Everything the host reads from the table later is checked here, once.
+void check_table(const std::filesystem::path& file, const PackageInfoTable* table) {
+  if (table == nullptr) refuse(file, "GetPackageInfoTable gave no table");
+  check_identity(file, *table);
+  check_modules(file, *table);
+  check_required(file, *table);
+  check_resources(file, *table);
 }
 
 template <class Proc>

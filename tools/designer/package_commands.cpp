@@ -72,6 +72,13 @@ void describe(const host::LoadedPackage& package, std::ostream& out) {
       << "  registers  " << registrations_of(package) << "\n";
 }
 
+// The name of a class's palette bitmap, as the designer looks it up.
+std::string capitals(std::string name) {
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
+
 void no_positional_words(ArgumentList& words, std::string_view command) {
   if (!words.take_rest().empty())
     throw usage_error(std::string(command) + " takes no file or name");
@@ -127,10 +134,8 @@ void run_palette(Session& session, ArgumentList& words, std::ostream& out) {
         out << "\n";
         continue;
       }
-      std::string bitmap_name = cls->name;
-      for (char& c : bitmap_name) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
       out << "  bitmap "
-          << (session.loader().palette_bitmap(cls) ? bitmap_name : std::string("(none)"))
+          << (session.loader().palette_bitmap(cls) ? capitals(cls->name) : std::string("(none)"))
           << ", package " << owner->name() << "\n";
     }
   }
