@@ -225,7 +225,7 @@ void GifAnimation::add_frame(const platform::Surface& screen, int delay) {
   last_ = screen;
 }
 
-void GifAnimation::write(const std::string& path) const {
+int GifAnimation::write(const std::string& path) const {
   if (frames_.empty()) throw failure("cannot write '" + path + "': the animation has no frame");
   ColorHistogram histogram;
   for (const Frame& frame : frames_) histogram.add_pixels(frame.pixels);
@@ -252,6 +252,7 @@ void GifAnimation::write(const std::string& path) const {
     put_frame(file, encoded[i], i == 0 ? NO_TRANSPARENT_COLOR : transparent);
   }
   file.close();
+  return static_cast<int>(encoded.size());
 }
 
 int gif_delay(unsigned long long milliseconds) {

@@ -27,8 +27,9 @@ class GifAnimation {
   void add_frame(const platform::Surface& screen, int delay);
   int frame_count() const { return static_cast<int>(frames_.size()); }
 
-  // Throws ToolError when the file cannot be written; a partly written file is removed.
-  void write(const std::string& path) const;
+  // Gives the number of images written (frames that the palette made alike are joined). Throws
+  // ToolError when the file cannot be written; a partly written file is removed.
+  int write(const std::string& path) const;
 
  private:
   struct Frame {

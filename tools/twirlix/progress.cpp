@@ -15,14 +15,17 @@ constexpr auto kLogEvery = std::chrono::seconds(5);
 
 Progress::Progress() : started_(Clock::now()), terminal_(isatty(STDERR_FILENO) == 1) {}
 
-Progress::~Progress() {
-  if (line_open_) std::fputc('\n', stderr);
+void Progress::clear() {
+  if (!line_open_) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  line_open_ = false;
 }
 
-void Progress::update(const std::string& state) {
+void Progress::update(const std::string& state, bool step) {
   const Clock::time_point now = Clock::now();
   if (now - started_ < kQuiet) return;
-  if (shown_ && now - last_shown_ < (terminal_ ? kTerminalEvery : kLogEvery)) return;
+  if (!step && shown_ && now - last_shown_ < (terminal_ ? kTerminalEvery : kLogEvery)) return;
   shown_ = true;
   last_shown_ = now;
   if (terminal_) {

@@ -11,11 +11,15 @@ namespace twirlix_tool {
 class Progress {
  public:
   Progress();
-  ~Progress();  // ends a line left open on the terminal
+  ~Progress() { clear(); }
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
-  void update(const std::string& state);
+  // `step` marks a new stage of the work, shown even when the last state was shown just now.
+  void update(const std::string& state, bool step = false);
+  // Wipes the line shown on the terminal, so that other output can follow; later updates show
+  // again.
+  void clear();
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -69,13 +69,19 @@ void run_render(const Words& words) {
   std::optional<FrameDirectory> frames;
   if (frames_dir) frames.emplace(*frames_dir);
 
-  RenderRecorder recorder(scene.display(), gif ? &*gif : nullptr, frames ? &*frames : nullptr);
+  Progress progress;
+  RenderRecorder recorder(scene.display(), gif ? &*gif : nullptr, frames ? &*frames : nullptr,
+                          progress);
   play_life(scene, recorder);
+  int images = 0;
+  if (gif) {
+    progress.update("writing " + *out, true);
+    images = gif->write(*out);
+  }
+  progress.clear();
   print_summaries(recorder);
   if (gif) {
-    gif->write(*out);
-    std::printf("wrote %s (%d frames, %s KB)\n", out->c_str(), gif->frame_count(),
-                kilobytes(*out).c_str());
+    std::printf("wrote %s (%d frames, %s KB)\n", out->c_str(), images, kilobytes(*out).c_str());
   }
   if (frames) {
     std::printf("wrote %d frames and closed.png to %s\n", frames->written(),

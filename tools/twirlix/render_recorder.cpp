@@ -20,8 +20,8 @@ std::string summary_line(const EffectSummary& summary) {
 }
 
 RenderRecorder::RenderRecorder(platform::Display& display, GifAnimation* gif,
-                               FrameDirectory* frames)
-    : display_(display), gif_(gif), frames_(frames) {
+                               FrameDirectory* frames, Progress& progress)
+    : display_(display), gif_(gif), frames_(frames), progress_(progress) {
   for (const int showing : {1, 2}) {
     for (const effect::EffectKind kind :
          {effect::EffectKind::Opening, effect::EffectKind::Closing}) {

@@ -38,7 +38,8 @@ std::string summary_line(const EffectSummary& summary);
 class RenderRecorder : public LifeObserver {
  public:
   // `gif` and `frames` may be null.
-  RenderRecorder(platform::Display& display, GifAnimation* gif, FrameDirectory* frames);
+  RenderRecorder(platform::Display& display, GifAnimation* gif, FrameDirectory* frames,
+                 Progress& progress);
 
   void before_showing(int showing) override;
   void frame(int showing, const effect::FrameEvent& event) override;
@@ -57,7 +58,7 @@ class RenderRecorder : public LifeObserver {
   platform::Display& display_;
   GifAnimation* gif_;
   FrameDirectory* frames_;
-  Progress progress_;
+  Progress& progress_;
   // The last drawn frame, held until the pause after it gives its delay.
   std::optional<platform::Surface> pending_;
   std::vector<EffectSummary> summaries_;
