@@ -67,4 +67,14 @@ TEST_F(FormFileOptionTest, AFileThatCannotBeReadIsReported) {
   EXPECT_NE(run.err.find("cannot load the form file"), std::string::npos) << run.err;
 }
 
+TEST_F(FormFileOptionTest, AHugeStoredFormIsRefusedBeforeAnythingIsDrawn) {
+  const std::string path = scratch_.file("huge.dfm");
+  std::ofstream(path) << "object Form1: TForm\n  Width = 2000000000\n  Height = 3\n"
+                         "  object Twirlix1: TTwirlix\n  end\nend\n";
+  const tools_test::ToolRun run =
+      tools_test::run_tool({"schedule", "open", "--form-file", path}, scratch_);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("stores a form of 2000000000x3"), std::string::npos) << run.err;
+}
+
 }  // namespace

@@ -132,6 +132,11 @@ Scene::Scene(const SceneOptions& options) : store_(make_store(options)) {
       throw failure("the form file '" + *options.form_file +
                     "' stores no Width and Height for its form");
     }
+    if (stored->width > kMaxPictureSide || stored->height > kMaxPictureSide ||
+        static_cast<long long>(stored->width) * stored->height > kMaxPicturePixels) {
+      throw failure("the form file '" + *options.form_file + "' stores a form of " +
+                    size_text(stored->width, stored->height) + ", larger than this tool shows");
+    }
   }
   platform::Surface picture = make_form_picture(options, stored);
   const int width = picture.width(), height = picture.height();
