@@ -1,0 +1,176 @@
+// The AVX2 kernel: four pixels' coordinates at a time in doubles (no fused multiply-add, so the
+// error bound of compose_frame_plan.cpp holds lane by lane). When all four are clear of ties and
+// land wholly inside the output, their stores go out in order with no further test, each pixel
+// and its copy as one four-byte and one two-byte store; any other group is placed pixel by pixel
+// as the portable kernel does, so the order of stores is always the algorithm's.
+
+#include "effect/compose_frame_kernels.h"
+
+#ifdef TWIRLIX_COMPOSE_AVX2
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace effect::compose {
+namespace {
+
+constexpr int lanes = 4;
+constexpr int all_lanes = (1 << lanes) - 1;
+// Offsets are formed in doubles as row × stride + column × 3 + a constant. Within these limits
+// every term is an integer below 2^53, so each passing lane's offset is exact.
+constexpr std::size_t widest_stride = std::size_t{1} << 20;
+
+struct Constants {
+  __m256d c, t, limit_x, limit_y, x_low, x_high, y_low, y_high;
+  __m256d stride, three, offset_base;
+  __m256i pair_bytes;  // four 3-byte pixels → four 8-byte "pixel, pixel, 0, 0"
+};
+
+__attribute__((target("avx2"))) Constants constants_of(const FramePlan& plan,
+                                                       const Bitmap24& output) {
+  const auto stride = static_cast<std::int64_t>(output.stride());
+  const std::int64_t base = (plan.cy - 1) * stride + 3 * (plan.cx - 1);
+  return Constants{
+      _mm256_set1_pd(plan.c),
+      _mm256_set1_pd(plan.t),
+      _mm256_set1_pd(plan.limit_x),
+      _mm256_set1_pd(plan.limit_y),
+      _mm256_set1_pd(plan.x_low),
+      _mm256_set1_pd(plan.x_high),
+      _mm256_set1_pd(plan.y_low),
+      _mm256_set1_pd(plan.y_high),
+      _mm256_set1_pd(static_cast<double>(stride)),
+      _mm256_set1_pd(3),
+      _mm256_set1_pd(static_cast<double>(base)),
+      // Each 128-bit half shuffles its own copy of the 16 source bytes: pixels 0, 1 below and
+      // pixels 2, 3 above.
+      _mm256_setr_epi8(0, 1, 2, 0, 1, 2, -1, -1, 3, 4, 5, 3, 4, 5, -1, -1,  //
+                       6, 7, 8, 6, 7, 8, -1, -1, 9, 10, 11, 9, 10, 11, -1, -1),
+  };
+}
+
+// Six bytes (a pixel and its copy) at base + offset.
+inline void store_pair(std::uint8_t* base, std::int32_t offset, std::uint64_t pair) {
+  std::memcpy(base + offset, &pair, 6);
+}
+
+// The four pixel pairs in lane order. Lanes are taken out of the registers one by one: going
+// through memory instead would stall each narrow load on the wide store before it.
+__attribute__((target("avx2"))) inline void store_group(std::uint8_t* base, __m128i offsets,
+                                                        __m256i pairs) {
+  store_pair(base, _mm_cvtsi128_si32(offsets), _mm256_extract_epi64(pairs, 0));
+  store_pair(base, _mm_extract_epi32(offsets, 1), _mm256_extract_epi64(pairs, 1));
+  store_pair(base, _mm_extract_epi32(offsets, 2), _mm256_extract_epi64(pairs, 2));
+  store_pair(base, _mm_extract_epi32(offsets, 3), _mm256_extract_epi64(pairs, 3));
+}
+
+// One row's state: its terms, its source pixels and the group being worked on.
+struct Row {
+  const std::uint8_t* source;  // the row's first pixel
+  double ry;
+  double dy;
+  // Groups of four starting at x ≤ group_end may read the 16 source bytes they load.
+  std::int64_t group_end;
+};
+
+// Places the groups x, x + 4, … that lie within columns ≤ end, and gives the first column
+// left. Unchecked groups must lie in the row's inside run: only ties are tested there.
+template <bool Checked>
+__attribute__((target("avx2"))) std::int64_t place_groups(Bitmap24& output, const FramePlan& plan,
+                                                          const Constants& k, const Row& row,
+                                                          std::int64_t x, std::int64_t end) {
+  end = std::min(end, row.group_end + lanes - 1);
+  if (x + lanes - 1 > end) return x;
+  const __m256d ry4 = _mm256_set1_pd(row.ry);
+  const __m256d dy4 = _mm256_set1_pd(row.dy);
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256d step = _mm256_set1_pd(lanes);
+  const auto first_dx = static_cast<double>(x - plan.hw);
+  __m256d dx = _mm256_setr_pd(first_dx, first_dx + 1, first_dx + 2, first_dx + 3);
+  std::uint8_t* const base = output.data();
+  const std::uint8_t* pixels = row.source + 3 * (x - 1);
+  // Each group's source bytes are loaded before the stores of the group ahead of it, so the load
+  // never waits on those stores' addresses.
+  __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+  for (; x + lanes - 1 <= end; x += lanes, pixels += 3 * lanes, dx = _mm256_add_pd(dx, step)) {
+    const __m128i raw = next;
+    if (x + 2 * lanes - 1 <= end) {
+      next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 3 * lanes));
+    }
+    const __m256d px = _mm256_mul_pd(_mm256_add_pd(dx, ry4), k.c);
+    const __m256d py = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(dx, k.t), dy4), k.c);
+    const __m256d rx = _mm256_round_pd(px, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d rY = _mm256_round_pd(py, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d fx = _mm256_andnot_pd(sign, _mm256_sub_pd(px, rx));
+    const __m256d fy = _mm256_andnot_pd(sign, _mm256_sub_pd(py, rY));
+    __m256d good = _mm256_and_pd(_mm256_cmp_pd(fx, k.limit_x, _CMP_LT_OQ),
+                                 _mm256_cmp_pd(fy, k.limit_y, _CMP_LT_OQ));
+    if constexpr (Checked) {
+      good = _mm256_and_pd(good, _mm256_and_pd(_mm256_cmp_pd(rx, k.x_low, _CMP_GE_OQ),
+                                               _mm256_cmp_pd(rx, k.x_high, _CMP_LE_OQ)));
+      good = _mm256_and_pd(good, _mm256_and_pd(_mm256_cmp_pd(rY, k.y_low, _CMP_GE_OQ),
+                                               _mm256_cmp_pd(rY, k.y_high, _CMP_LE_OQ)));
+    }
+    if (_mm256_movemask_pd(good) != all_lanes) {
+      for (int lane = 0; lane < lanes; ++lane) {
+        place_pixel(output, plan, x + lane - plan.hw, row.ry, row.dy,
+                    load_pixel(pixels + 3 * lane));
+      }
+      continue;
+    }
+    const __m256d offset = _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(rY, k.stride), _mm256_mul_pd(rx, k.three)), k.offset_base);
+    store_group(base, _mm256_cvtpd_epi32(offset),
+                _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(raw), k.pair_bytes));
+  }
+  return x;
+}
+
+// Pixels x … end one by one.
+void place_pixels(Bitmap24& output, const FramePlan& plan, const Row& row, std::int64_t x,
+                  std::int64_t end) {
+  for (; x <= end; ++x) {
+    place_pixel(output, plan, x - plan.hw, row.ry, row.dy, load_pixel(row.source + 3 * (x - 1)));
+  }
+}
+
+// One frame row, left to right: checked groups up to the inside run, unchecked ones within it,
+// checked ones after it, and single pixels where no whole group fits.
+__attribute__((target("avx2"))) void place_row(Bitmap24& output, const FramePlan& plan,
+                                               const Constants& k, const Row& row) {
+  const InsideRun inside = inside_run(plan, row.ry, row.dy);
+  std::int64_t x = 1;
+  if (inside.first <= inside.last) {
+    x = place_groups<true>(output, plan, k, row, x, inside.first - 1);
+    place_pixels(output, plan, row, x, inside.first - 1);
+    x = place_groups<false>(output, plan, k, row, std::max(x, inside.first), inside.last);
+  }
+  x = place_groups<true>(output, plan, k, row, x, plan.columns);
+  place_pixels(output, plan, row, x, plan.columns);
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void place_frame_avx2(Bitmap24& output, const Bitmap24& frame,
+                                                      const FramePlan& plan) {
+  if (!plan.doubles_decide || output.size_bytes() > INT_MAX || output.stride() > widest_stride) {
+    place_frame_portable(output, frame, plan);
+    return;
+  }
+  const Constants k = constants_of(plan, output);
+  for (std::int64_t y = 1; y <= plan.rows; ++y) {
+    const std::uint8_t* source = frame.row(static_cast<int>(y - 1));
+    const auto readable = static_cast<std::int64_t>(frame.data() + frame.size_bytes() - source);
+    // A group at x reads bytes 3 (x − 1) … 3 (x − 1) + 15.
+    const std::int64_t group_end = readable >= 16 ? (readable - 16) / 3 + 1 : 0;
+    place_row(output, plan, k,
+              Row{source, row_term(plan, y), static_cast<double>(y - plan.hq), group_end});
+  }
+}
+
+}  // namespace effect::compose
+
+#endif

@@ -1,0 +1,156 @@
+#include "effect/compose_frame_plan.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace effect::compose {
+
+// Why a pixel may be decided in doubles.
+//
+// Exactly, X needs Round(p') for p' = fl_e(fl_e(dx + ry) × c) and Y needs Round(p') for
+// p' = fl_e(fl_e(fl_e(dx × t) + dy) × c), where fl_e rounds to the 64-bit significand of the
+// extended format (unit roundoff v = 2^-64). The kernels compute the same expressions in doubles,
+// without fused multiply-adds, giving p with unit roundoff u = 2^-53 per operation. dx, dy and
+// (hq − y) are integers and ry, t, c are the very doubles the exact path uses, so only the
+// rounding of the operations differs.
+//
+// X: with A = dx + ry (exact), p = A·c·(1+d1)(1+d2) and p' = A·c·(1+e1)(1+e2), |d| ≤ u, |e| ≤ v, so
+//   |p − p'| ≤ |A·c|·(2u + u² + 2v + v²) < 2.01·u·|A·c|.
+// Y: with M = dx·t and B = M + dy (exact), the sum may cancel, so the error of M counts in full:
+//   p = c·(B + M·d1)(1+d2)(1+d3), hence |p − B·c| ≤ |c|·(|B|·(2u + u²) + |M|·u·(1+u)²),
+//   the same with v for p', and |p − p'| < 2.01·u·|c|·(|B| + |M|).
+// Over the frame |dx| ≤ w, |hq − y| ≤ q, |dy| ≤ q and |ry| ≤ q·|t|·(1+2u), so with
+//   K_X = |c|·(w + q·|t|) and K_Y = |c|·(2·w·|t| + q):
+//   |p − p'| < 2.01·u·(1+2u)·K < 2^-51·K for either coordinate.
+// The plan takes E = 2^-50·K, computed in doubles (three roundings of positive terms, well inside
+// the factor 2 of slack). When p's distance to the nearest half-integer exceeds E, p' lies strictly
+// between the same two half-integers, so Round(p') = Round(p) and no tie can be involved. The
+// kernels test |p − Round(p)| < limit with limit = fl(0.5 − E): both are doubles, so a passing
+// value is at least one spacing (2^-54 near 0.5) below limit, which more than makes up for the
+// rounding of limit itself; below 0.25 the margin is plain.
+//
+// Underflow does not break this: sums of integers and doubles never round into subnormals, and a
+// product that underflows is below 2^-1022 in both formats, where both round to 0 and the test
+// passes with a wide margin.
+//
+// Doubles decide only when E < 2^-3, so K < 2^47: every |p| is then far below the 2^51 up to which
+// round_small is exact, and p − Round(p) is computed exactly (the two are within 1/2 of each
+// other). Otherwise — huge frames, or a non-finite angle whose t and c are NaN — every pixel goes
+// the exact way.
+namespace {
+
+constexpr double two_to_minus_50 = 0x1p-50;
+constexpr double largest_error = 0x1p-3;
+
+}  // namespace
+
+FramePlan make_plan(const Bitmap24& output, const Bitmap24& frame, std::uint32_t w, std::int32_t q,
+                    double angle, std::int32_t cx, std::int32_t cy) {
+  FramePlan plan;
+  const long double wide_angle = angle;
+  plan.t = static_cast<double>(std::tan(wide_angle));
+  plan.c = static_cast<double>(std::cos(wide_angle));
+  plan.hw = w / 2;
+  plan.hq = q / 2;
+  plan.cx = cx;
+  plan.cy = cy;
+
+  const std::int32_t signed_w = static_cast<std::int32_t>(w);
+  if (q < 1 || signed_w < 1) return plan;
+  assert(frame.width() == signed_w && frame.height() == q);
+  plan.columns = std::min<std::int64_t>(signed_w, frame.width());
+  plan.rows = std::min<std::int64_t>(q, frame.height());
+
+  const double wide = static_cast<double>(w);
+  const double high = static_cast<double>(q);
+  const double abs_t = std::fabs(plan.t);
+  const double abs_c = std::fabs(plan.c);
+  const double error_x = abs_c * (wide + high * abs_t) * two_to_minus_50;
+  const double error_y = abs_c * (2 * wide * abs_t + high) * two_to_minus_50;
+  plan.doubles_decide = error_x < largest_error && error_y < largest_error;
+  // With t = ±0 and c = 1 every operation is exact: (dx ± 0) × 1 = dx and (dx × ±0 + dy) × 1 = dy.
+  plan.translation = plan.t == 0 && plan.c == 1;
+  if (plan.doubles_decide) {
+    plan.limit_x = 0.5 - error_x;
+    plan.limit_y = 0.5 - error_y;
+  }
+
+  // X − 1 ≥ 0 and X ≤ W − 1 with X = rounded + cx; 1 ≤ Y ≤ H with Y = rounded + cy.
+  plan.x_low = static_cast<double>(1 - plan.cx);
+  plan.x_high = static_cast<double>(output.width() - 1 - plan.cx);
+  plan.y_low = static_cast<double>(1 - plan.cy);
+  plan.y_high = static_cast<double>(output.height() - plan.cy);
+  return plan;
+}
+
+// Where a row's stores stay inside, without a test per pixel.
+//
+// Along a row the exact values X(dx) = (dx + ry)·c and Y(dx) = (dx·t + dy)·c are linear in dx,
+// and the computed p stays within E < 1/8 of them (see above; the error of the extended values
+// against the exact ones is far smaller still). If p at both ends of a run of columns lies within
+// [low − 1/4, high + 1/4], the exact values there lie within [low − 1/2 + E, high + 1/2 − E], so by
+// linearity do all exact values between, and every p in the run lies strictly inside
+// (low − 1/2, high + 1/2), where rounding can only give low … high. The run itself is first
+// solved for approximately, with a further 1/8 to spare, and then checked at its two ends with the
+// very expressions of the kernels; a run that fails the check is dropped.
+namespace {
+
+struct Interval {
+  double low;
+  double high;
+};
+
+// dx with slope × dx + offset inside `bounds`, within `all`.
+Interval solve(double slope, double offset, Interval bounds, Interval all) {
+  if (slope == 0) {
+    const bool inside = offset >= bounds.low && offset <= bounds.high;
+    return inside ? all : Interval{1, 0};
+  }
+  double from = (bounds.low - offset) / slope;
+  double to = (bounds.high - offset) / slope;
+  if (slope < 0) std::swap(from, to);
+  return Interval{std::max(from, all.low), std::min(to, all.high)};
+}
+
+bool within(double value, Interval bounds) {
+  return value >= bounds.low && value <= bounds.high;
+}
+
+}  // namespace
+
+InsideRun inside_run(const FramePlan& plan, double ry, double dy) {
+  InsideRun none;
+  if (!plan.doubles_decide) return none;
+  const Interval x_check{plan.x_low - 0.25, plan.x_high + 0.25};
+  const Interval y_check{plan.y_low - 0.25, plan.y_high + 0.25};
+  const Interval x_aim{plan.x_low - 0.125, plan.x_high + 0.125};
+  const Interval y_aim{plan.y_low - 0.125, plan.y_high + 0.125};
+  const Interval all{static_cast<double>(1 - plan.hw), static_cast<double>(plan.columns - plan.hw)};
+
+  const Interval by_x = solve(plan.c, ry * plan.c, x_aim, all);
+  const Interval by_y = solve(plan.t * plan.c, dy * plan.c, y_aim, all);
+  const double low = std::ceil(std::max(by_x.low, by_y.low));
+  const double high = std::floor(std::min(by_x.high, by_y.high));
+  if (!(low <= high)) return none;
+
+  const auto fits = [&](double dx) {
+    return within((dx + ry) * plan.c, x_check) && within((dx * plan.t + dy) * plan.c, y_check);
+  };
+  if (!fits(low) || !fits(high)) return none;
+  return InsideRun{static_cast<std::int64_t>(low) + plan.hw,
+                   static_cast<std::int64_t>(high) + plan.hw};
+}
+
+void place_exact(Bitmap24& output, const FramePlan& plan, std::int64_t dx, double ry, double dy,
+                 std::uint32_t pixel) {
+  const long double wide_dx = static_cast<long double>(dx);
+  const long double px = std::rint((wide_dx + ry) * plan.c);
+  const long double py = std::rint((wide_dx * plan.t + dy) * plan.c);
+  // Anything beyond ±2^40 lies far outside every output (and NaN fails the test too).
+  constexpr long double far = 0x1p40L;
+  if (!(std::fabs(px) < far && std::fabs(py) < far)) return;
+  place_clipped(output, static_cast<std::int64_t>(px) + plan.cx,
+                static_cast<std::int64_t>(py) + plan.cy, pixel);
+}
+
+}  // namespace effect::compose

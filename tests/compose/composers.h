@@ -1,0 +1,27 @@
+// Every way the tests can compose a frame: the reference, the public fast entry points and each
+// kernel this machine can run, so every table of cases runs against all of them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "effect/Bitmap24.h"
+
+namespace twirlix_test {
+
+using ComposeFunction = std::function<effect::Bitmap24(
+    const effect::Bitmap24& background, const effect::Bitmap24& frame, std::uint32_t w,
+    std::int32_t q, double angle, std::int32_t cx, std::int32_t cy)>;
+
+struct Composer {
+  std::string name;
+  ComposeFunction compose;
+};
+
+std::vector<Composer> all_composers();
+// All but the reference.
+std::vector<Composer> fast_composers();
+
+}  // namespace twirlix_test
