@@ -4,6 +4,7 @@
 #include "component/TTwirlix.h"
 #include "effect/Bitmap24.h"
 #include "effect/effect_pause.h"
+#include "effect/effect_stage.h"
 #include "effect/frame_schedule.h"
 #include "effect/rotate_frame.h"
 #include "host/TForm.h"
@@ -13,7 +14,6 @@ namespace {
 using effect::FrameEvent;
 using effect::FrameShape;
 using platform::HBITMAP;
-using platform::HDC;
 
 // The closing schedule: from a frame of the form's proportions whose diagonal is the shorter side,
 // the width goes down by the step while it stays above the last width. A frame whose pixels read
@@ -75,54 +75,22 @@ void TTwirlix::Rotate_Close() {
   }
   const std::int32_t W = GetFormWidth();
   const std::int32_t H = GetFormHeight();
-  const std::int32_t L = GetFormLeft();
-  const std::int32_t T = GetFormTop();
+  effect::EffectStage stage(GetFormLeft(), GetFormTop(), W, H);
 
-  const HDC screen = platform::GetDC(nullptr);
-  const HDC source_work = platform::CreateCompatibleDC(screen);
+  const HBITMAP image_copy = effect::make_section(stage.source_work(), ImageWidth, ImageHeight);
+  platform::SelectObject(stage.source_work(), image_copy);
+  platform::BitBlt(stage.source_work(), 0, 0, ImageWidth, ImageHeight, ImageDC, 0, 0,
+                   platform::SRCCOPY);
 
-  const HBITMAP background = effect::make_section(source_work, W, H);
-  platform::SelectObject(source_work, background);
-  platform::BitBlt(source_work, 0, 0, W, H, screen, L, T, platform::SRCCOPY);
+  stage.prepare_frames();
+  const effect::FrameSetup setup = stage.frame_setup(ImageWidth, ImageHeight);
+  ClosingSteps steps(W, H, FWdminClose, FDobwdClose, FDobygClose, FDobsleepClose, frame_listener_);
+  while (steps.more()) effect::Rotate_Frame(setup, steps.shape(), steps);
 
-  const HBITMAP strip = effect::make_section(source_work, W, 4);
-  platform::SelectObject(source_work, strip);
-  platform::BitBlt(source_work, 0, 0, W, 4, screen, L, T + H - 2, platform::SRCCOPY);
-
-  const HBITMAP image_copy = effect::make_section(source_work, ImageWidth, ImageHeight);
-  platform::SelectObject(source_work, image_copy);
-  platform::BitBlt(source_work, 0, 0, ImageWidth, ImageHeight, ImageDC, 0, 0, platform::SRCCOPY);
-
-  {
-    effect::Bitmap24 background_pixels(W, H);
-    effect::read_rows(source_work, background, background_pixels);
-
-    const HDC frame_work = platform::CreateCompatibleDC(screen);
-    const HBITMAP output = effect::make_section(frame_work, W, H);
-
-    const effect::FrameSetup setup{
-        screen, source_work, ImageWidth, ImageHeight, strip, frame_work, output, &background_pixels,
-        L,      T,           W,          H,           W / 2, H / 2};
-    ClosingSteps steps(W, H, FWdminClose, FDobwdClose, FDobygClose, FDobsleepClose,
-                       frame_listener_);
-    while (steps.more()) effect::Rotate_Frame(setup, steps.shape(), steps);
-
-    EffectDone = true;
-    platform::SelectObject(source_work, background);
-    platform::BitBlt(screen, L, T, W, H, source_work, 0, 0, platform::SRCCOPY);
-    platform::ReleaseDC(nullptr, screen);
-    // The contexts go first: a section still selected into one cannot be deleted.
-    platform::DeleteDC(source_work);
-    platform::DeleteDC(frame_work);
-    platform::DeleteDC(ImageDC);
-    platform::DeleteObject(background);
-    platform::DeleteObject(strip);
-    platform::DeleteObject(image_copy);
-    platform::DeleteObject(output);
-    platform::DeleteObject(ImageBitmap);
-  }
-  ImageDC = nullptr;
-  ImageBitmap = nullptr;
+  EffectDone = true;
+  stage.restore_background();
+  stage.release({image_copy});
+  release_image();
 }
 
 void TTwirlix::Rotate_Closes() {

@@ -5,6 +5,7 @@
 #include "component/TTwirlix.h"
 #include "effect/Bitmap24.h"
 #include "effect/effect_pause.h"
+#include "effect/effect_stage.h"
 #include "effect/frame_schedule.h"
 #include "effect/rotate_frame.h"
 #include "effect/stored_image_reader.h"
@@ -89,18 +90,8 @@ void TTwirlix::Rotate_Create() {
     return;
   }
 
-  const std::int32_t L = GetFormLeft();
-  const std::int32_t T = GetFormTop();
-  const HDC screen = platform::GetDC(nullptr);
-  const HDC source_work = platform::CreateCompatibleDC(screen);
-
-  const HBITMAP background = effect::make_section(source_work, W, H);
-  platform::SelectObject(source_work, background);
-  platform::BitBlt(source_work, 0, 0, W, H, screen, L, T, platform::SRCCOPY);
-
-  const HBITMAP strip = effect::make_section(source_work, W, 4);
-  platform::SelectObject(source_work, strip);
-  platform::BitBlt(source_work, 0, 0, W, 4, screen, L, T + H - 2, platform::SRCCOPY);
+  effect::EffectStage stage(GetFormLeft(), GetFormTop(), W, H);
+  const HDC source_work = stage.source_work();
 
   const HBITMAP decoded = effect::make_section(source_work, W, H);
   {
@@ -110,35 +101,19 @@ void TTwirlix::Rotate_Create() {
   }
   platform::SelectObject(source_work, decoded);
 
-  ImageDC = platform::CreateCompatibleDC(screen);
+  ImageDC = platform::CreateCompatibleDC(stage.screen());
   ImageBitmap = effect::make_section(ImageDC, W, H);
   platform::SelectObject(ImageDC, ImageBitmap);
   platform::BitBlt(ImageDC, 0, 0, W, H, source_work, 0, 0, platform::SRCCOPY);
   if (ImageBitmap == nullptr) release_image();  // a context without its picture holds nothing
 
-  {
-    effect::Bitmap24 background_pixels(W, H);
-    effect::read_rows(source_work, background, background_pixels);
+  stage.prepare_frames();
+  const effect::FrameSetup setup = stage.frame_setup(W, H);
+  OpeningSteps steps(W, H, FWdminCreate, FDobwdCreate, FDobygCreate, FDobsleepCreate,
+                     frame_listener_);
+  while (steps.more()) effect::Rotate_Frame(setup, steps.shape(), steps);
 
-    const HDC frame_work = platform::CreateCompatibleDC(screen);
-    const HBITMAP output = effect::make_section(frame_work, W, H);
-
-    const effect::FrameSetup setup{
-        screen, source_work, W, H, strip, frame_work, output, &background_pixels,
-        L,      T,           W, H, W / 2, H / 2};
-    OpeningSteps steps(W, H, FWdminCreate, FDobwdCreate, FDobygCreate, FDobsleepCreate,
-                       frame_listener_);
-    while (steps.more()) effect::Rotate_Frame(setup, steps.shape(), steps);
-
-    EffectDone = true;
-    platform::ReleaseDC(nullptr, screen);
-    // The contexts go first: a section still selected into one cannot be deleted.
-    platform::DeleteDC(source_work);
-    platform::DeleteDC(frame_work);
-    platform::DeleteObject(background);
-    platform::DeleteObject(strip);
-    platform::DeleteObject(decoded);
-    platform::DeleteObject(output);
-  }
+  EffectDone = true;
+  stage.release({decoded});
   stored->close();
 }

@@ -1,0 +1,53 @@
+#include "effect/effect_stage.h"
+
+namespace effect {
+
+EffectStage::EffectStage(std::int32_t left, std::int32_t top, std::int32_t width,
+                         std::int32_t height)
+    : left_(left), top_(top), width_(width), height_(height) {
+  screen_ = platform::GetDC(nullptr);
+  source_work_ = platform::CreateCompatibleDC(screen_);
+
+  background_ = make_section(source_work_, width_, height_);
+  platform::SelectObject(source_work_, background_);
+  platform::BitBlt(source_work_, 0, 0, width_, height_, screen_, left_, top_, platform::SRCCOPY);
+
+  strip_ = make_section(source_work_, width_, 4);
+  platform::SelectObject(source_work_, strip_);
+  platform::BitBlt(source_work_, 0, 0, width_, 4, screen_, left_, top_ + height_ - 2,
+                   platform::SRCCOPY);
+}
+
+void EffectStage::prepare_frames() {
+  // The background section left the source work context when the strip took its place, so its
+  // rows can be read.
+  background_pixels_ = Bitmap24(width_, height_);
+  read_rows(source_work_, background_, background_pixels_);
+  frame_work_ = platform::CreateCompatibleDC(screen_);
+  output_ = make_section(frame_work_, width_, height_);
+}
+
+FrameSetup EffectStage::frame_setup(std::int32_t source_width, std::int32_t source_height) const {
+  return FrameSetup{screen_,     source_work_, source_width,        source_height, strip_,
+                    frame_work_, output_,      &background_pixels_, left_,         top_,
+                    width_,      height_,      width_ / 2,          height_ / 2};
+}
+
+void EffectStage::restore_background() {
+  platform::SelectObject(source_work_, background_);
+  platform::BitBlt(screen_, left_, top_, width_, height_, source_work_, 0, 0, platform::SRCCOPY);
+}
+
+void EffectStage::release(std::initializer_list<platform::HBITMAP> effect_sections) {
+  background_pixels_ = Bitmap24();
+  platform::ReleaseDC(nullptr, screen_);
+  // The contexts go first: a section still selected into one cannot be deleted.
+  platform::DeleteDC(source_work_);
+  platform::DeleteDC(frame_work_);
+  platform::DeleteObject(background_);
+  platform::DeleteObject(strip_);
+  for (const platform::HBITMAP section : effect_sections) platform::DeleteObject(section);
+  platform::DeleteObject(output_);
+}
+
+}  // namespace effect
