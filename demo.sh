@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Twirlix (release preset) and renders the demo: the built-in sample form's two showings
 # on the built-in desktop, opening and closing with a full turn each, to out/twirlix-demo.gif.
-# Installs the Debian packages the build needs when they are missing. Prints the GIF's path.
+# Installs the Debian packages the build needs when they are missing. The build's and the
+# render's reports go to standard error; standard output gets the GIF's path alone.
 #
 # TWIRLIX_DEMO_BUILD_DIR, when set, builds there instead of the preset's build/release.
 set -euo pipefail
@@ -23,11 +24,11 @@ fi
 
 build_dir="${TWIRLIX_DEMO_BUILD_DIR:-build/release}"
 if [ -n "${TWIRLIX_DEMO_BUILD_DIR:-}" ]; then
-  cmake --preset release -B "$build_dir" >/dev/null
-  cmake --build "$build_dir"
+  cmake --preset release -B "$build_dir" >&2
+  cmake --build "$build_dir" >&2
 else
-  cmake --preset release >/dev/null
-  cmake --build --preset release
+  cmake --preset release >&2
+  cmake --build --preset release >&2
 fi
 
 # 23 opening frames grow the picture from 8 pixels wide while it turns once clockwise; 23 closing
