@@ -1,8 +1,12 @@
 // The AVX2 kernel: four pixels' coordinates at a time in doubles (no fused multiply-add, so the
 // error bound of compose_frame_plan.cpp holds lane by lane). When all four are clear of ties and
-// land wholly inside the output, their stores go out in order with no further test, each pixel
-// and its copy as one four-byte and one two-byte store; any other group is placed pixel by pixel
-// as the portable kernel does, so the order of stores is always the algorithm's.
+// land wholly inside the output, their stores go out in order with no further test: each pixel
+// and its copy as one four-byte and one two-byte store, or, when the four land side by side in
+// one row, the 15 bytes they leave as two stores. Any other group is placed pixel by pixel, so the
+// bytes are always those of the algorithm's stores in its order.
+//
+// In the middle of a row, inside the run that compose_frame_plan.cpp finds for it, only ties are
+// tested; towards the row's ends every group is also tested against the output's edges.
 
 #include "effect/compose_frame_kernels.h"
 
@@ -25,8 +29,10 @@ constexpr std::size_t widest_stride = std::size_t{1} << 20;
 
 struct Constants {
   __m256d c, t, limit_x, limit_y, x_low, x_high, y_low, y_high;
-  __m256d stride, three, offset_base;
+  __m256d stride, times_three, offset_base;
   __m256i pair_bytes;  // four 3-byte pixels → four 8-byte "pixel, pixel, 0, 0"
+  __m128i three, minus_three;
+  __m128i run_right, run_left;
 };
 
 __attribute__((target("avx2"))) Constants constants_of(const FramePlan& plan,
@@ -49,7 +55,17 @@ __attribute__((target("avx2"))) Constants constants_of(const FramePlan& plan,
       // pixels 2, 3 above.
       _mm256_setr_epi8(0, 1, 2, 0, 1, 2, -1, -1, 3, 4, 5, 3, 4, 5, -1, -1,  //
                        6, 7, 8, 6, 7, 8, -1, -1, 9, 10, 11, 9, 10, 11, -1, -1),
+      _mm_set1_epi32(3),
+      _mm_set1_epi32(-3),
+      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 9, 10, 11, -1),
+      _mm_setr_epi8(9, 10, 11, 9, 10, 11, 6, 7, 8, 3, 4, 5, 0, 1, 2, -1),
   };
+}
+
+// Fifteen bytes at target, as two overlapping eight-byte stores.
+__attribute__((target("avx2"))) inline void store_run(std::uint8_t* target, __m128i bytes) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(target), bytes);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(target + 7), _mm_bsrli_si128(bytes, 7));
 }
 
 // Six bytes (a pixel and its copy) at base + offset.
@@ -76,6 +92,38 @@ struct Row {
   std::int64_t group_end;
 };
 
+// A group that is not wholly clear of ties and inside: lanes clear of ties keep their rounded
+// coordinates and are stored where they fall inside, the others are worked out exactly. A group
+// clear of ties and wholly outside is passed over.
+__attribute__((target("avx2"))) void place_group_by_pixel(Bitmap24& output, const FramePlan& plan,
+                                                          const Constants& k, const Row& row,
+                                                          std::int64_t x,
+                                                          const std::uint8_t* pixels, __m256d rx,
+                                                          __m256d rY, int clear) {
+  // A store can land inside only for rounded rx within [x_low − 1, x_high + 1] and rY within
+  // [y_low, y_high] (rx = x_low − 1 puts only the copy inside, rx = x_high + 1 only the pixel).
+  const __m256d one = _mm256_set1_pd(1);
+  const __m256d touches =
+      _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(rx, _mm256_sub_pd(k.x_low, one), _CMP_GE_OQ),
+                                  _mm256_cmp_pd(rx, _mm256_add_pd(k.x_high, one), _CMP_LE_OQ)),
+                    _mm256_and_pd(_mm256_cmp_pd(rY, k.y_low, _CMP_GE_OQ),
+                                  _mm256_cmp_pd(rY, k.y_high, _CMP_LE_OQ)));
+  if (clear == all_lanes && _mm256_movemask_pd(touches) == 0) return;
+  alignas(32) double columns[lanes];
+  alignas(32) double rows[lanes];
+  _mm256_store_pd(columns, rx);
+  _mm256_store_pd(rows, rY);
+  for (int lane = 0; lane < lanes; ++lane) {
+    const std::uint32_t pixel = load_pixel(pixels + 3 * lane);
+    if (clear >> lane & 1) {
+      place_clipped(output, static_cast<std::int64_t>(columns[lane]) + plan.cx,
+                    static_cast<std::int64_t>(rows[lane]) + plan.cy, pixel);
+    } else {
+      place_exact(output, plan, x + lane - plan.hw, row.ry, row.dy, pixel);
+    }
+  }
+}
+
 // Places the groups x, x + 4, … that lie within columns ≤ end, and gives the first column
 // left. Unchecked groups must lie in the row's inside run: only ties are tested there.
 template <bool Checked>
@@ -92,8 +140,8 @@ __attribute__((target("avx2"))) std::int64_t place_groups(Bitmap24& output, cons
   __m256d dx = _mm256_setr_pd(first_dx, first_dx + 1, first_dx + 2, first_dx + 3);
   std::uint8_t* const base = output.data();
   const std::uint8_t* pixels = row.source + 3 * (x - 1);
-  // Each group's source bytes are loaded before the stores of the group ahead of it, so the load
-  // never waits on those stores' addresses.
+  // The next group's source bytes are loaded before this group's stores, so the load never waits
+  // for those stores' addresses.
   __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
   for (; x + lanes - 1 <= end; x += lanes, pixels += 3 * lanes, dx = _mm256_add_pd(dx, step)) {
     const __m128i raw = next;
@@ -106,8 +154,9 @@ __attribute__((target("avx2"))) std::int64_t place_groups(Bitmap24& output, cons
     const __m256d rY = _mm256_round_pd(py, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
     const __m256d fx = _mm256_andnot_pd(sign, _mm256_sub_pd(px, rx));
     const __m256d fy = _mm256_andnot_pd(sign, _mm256_sub_pd(py, rY));
-    __m256d good = _mm256_and_pd(_mm256_cmp_pd(fx, k.limit_x, _CMP_LT_OQ),
-                                 _mm256_cmp_pd(fy, k.limit_y, _CMP_LT_OQ));
+    const __m256d clear = _mm256_and_pd(_mm256_cmp_pd(fx, k.limit_x, _CMP_LT_OQ),
+                                        _mm256_cmp_pd(fy, k.limit_y, _CMP_LT_OQ));
+    __m256d good = clear;
     if constexpr (Checked) {
       good = _mm256_and_pd(good, _mm256_and_pd(_mm256_cmp_pd(rx, k.x_low, _CMP_GE_OQ),
                                                _mm256_cmp_pd(rx, k.x_high, _CMP_LE_OQ)));
@@ -115,16 +164,30 @@ __attribute__((target("avx2"))) std::int64_t place_groups(Bitmap24& output, cons
                                                _mm256_cmp_pd(rY, k.y_high, _CMP_LE_OQ)));
     }
     if (_mm256_movemask_pd(good) != all_lanes) {
-      for (int lane = 0; lane < lanes; ++lane) {
-        place_pixel(output, plan, x + lane - plan.hw, row.ry, row.dy,
-                    load_pixel(pixels + 3 * lane));
-      }
+      place_group_by_pixel(output, plan, k, row, x, pixels, rx, rY, _mm256_movemask_pd(clear));
       continue;
     }
-    const __m256d offset = _mm256_add_pd(
-        _mm256_add_pd(_mm256_mul_pd(rY, k.stride), _mm256_mul_pd(rx, k.three)), k.offset_base);
-    store_group(base, _mm256_cvtpd_epi32(offset),
-                _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(raw), k.pair_bytes));
+    const __m256d offset =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(rY, k.stride), _mm256_mul_pd(rx, k.times_three)),
+                      k.offset_base);
+    const __m128i offsets = _mm256_cvtpd_epi32(offset);
+    const __m128i steps = _mm_sub_epi32(_mm_bsrli_si128(offsets, 4), offsets);
+    const int rightwards = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(steps, k.three))) & 7;
+    const int leftwards =
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(steps, k.minus_three))) & 7;
+    // Four pixels side by side in one row cover each other's copies but the last one, so the group
+    // leaves 15 bytes: the four pixels and the last once more, to the right of them when the row
+    // runs rightwards (p0 p1 p2 p3 p3), to the left when it runs leftwards (p3 p3 p2 p1 p0).
+    // Offsets three bytes apart are such neighbours: inside the output a pixel's column is at most
+    // W − 2, so a step to another row moves an offset by at least stride − 3 (W − 2) > 3.
+    if (rightwards == 7) {
+      store_run(base + _mm_cvtsi128_si32(offsets), _mm_shuffle_epi8(raw, k.run_right));
+    } else if (leftwards == 7) {
+      store_run(base + _mm_extract_epi32(offsets, 3), _mm_shuffle_epi8(raw, k.run_left));
+    } else {
+      store_group(base, offsets,
+                  _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(raw), k.pair_bytes));
+    }
   }
   return x;
 }
