@@ -26,7 +26,11 @@ for target in "${targets[@]}"; do
   name=$(basename "$target")
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
+  # Committed seeds (fuzz/seeds/<target>/) give a structured format a start; new finds go to the
+  # build's corpus only.
+  seeds=()
+  [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
   echo "== $name: ${seconds}s"
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$name-" "$corpus"
+    -artifact_prefix="$build/artifacts/$name-" "$corpus" "${seeds[@]}"
 done
