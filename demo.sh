@@ -8,19 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake g++ ninja-build pkg-config libpng-dev libgif-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libpixman-1-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "demo: installing ${missing[*]}" >&2
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+scripts/install-deps.sh
 
 build_dir="${TWIRLIX_DEMO_BUILD_DIR:-build/release}"
 if [ -n "${TWIRLIX_DEMO_BUILD_DIR:-}" ]; then
