@@ -204,6 +204,25 @@ Box bounding_box(const Scene& scene) {
   return Box{left, top, right - left, bottom - top};
 }
 
+// The share of the output's pixels where pixman's picture equals ours: the two sample
+// differently (pixman maps each destination pixel back, ours places each frame pixel twice), so
+// they agree on most pixels but not all; this shows that both draw the same turned frame.
+template <typename PixelOf>
+double share_alike(const Scene& scene, PixelOf pixman_pixel) {
+  Bitmap24 ours(scene.form.width, scene.form.height);
+  effect::compose_frame_into(ours, scene.background, scene.frame, scene.size.w, scene.size.q,
+                             scene.angle, scene.form.width / 2, scene.form.height / 2);
+  std::int64_t alike = 0;
+  for (int y = 0; y < ours.height(); ++y) {
+    for (int x = 0; x < ours.width(); ++x) {
+      const std::uint8_t* p = ours.row(y) + 3 * x;
+      const std::uint32_t mine = std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+      alike += mine == pixman_pixel(x, y);
+    }
+  }
+  return static_cast<double>(alike) / (static_cast<double>(ours.width()) * ours.height());
+}
+
 enum class PixmanWay {
   src_r8g8b8,    // our own 24-bit buffers, PIXMAN_OP_SRC
   src_x8r8g8b8,  // 32-bit copies made beforehand, PIXMAN_OP_SRC: pixman's fastest
@@ -244,6 +263,16 @@ void run_pixman(benchmark::State& state, const Scene& scene, PixmanWay way) {
     benchmark::ClobberMemory();
   }
   state.counters["box_pixels"] = static_cast<double>(box.width) * box.height;
+  state.counters["same_as_ours"] =
+      way == PixmanWay::src_r8g8b8
+          ? share_alike(scene,
+                        [&](int x, int y) {
+                          const std::uint8_t* p = destination_24.row(y) + 3 * x;
+                          return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+                        })
+          : share_alike(scene, [&](int x, int y) {
+              return destination_32[static_cast<std::size_t>(y) * scene.form.width + x] & 0xFFFFFF;
+            });
   set_rate(state, scene);
 }
 

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 namespace effect::compose {
+
+// Frames are the same on every machine only with the 80-bit extended format (64-bit significand)
+// behind long double, as on x86 with GCC or Clang; elsewhere the rounding would differ.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "Compose_Frame needs long double to be the 80-bit extended format");
 
 // Why a pixel may be decided in doubles.
 //
@@ -28,6 +34,9 @@ namespace effect::compose {
 // kernels test |p − Round(p)| < limit with limit = fl(0.5 − E): both are doubles, so a passing
 // value is at least one spacing (2^-54 near 0.5) below limit, which more than makes up for the
 // rounding of limit itself; below 0.25 the margin is plain.
+//
+// A compiler that fused dx × t + dy into one multiply-add would only drop a rounding, so the bound
+// would still hold; the kernels are written without fused operations all the same.
 //
 // Underflow does not break this: sums of integers and doubles never round into subnormals, and a
 // product that underflows is below 2^-1022 in both formats, where both round to 0 and the test

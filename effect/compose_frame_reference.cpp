@@ -6,10 +6,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "effect/compose_frame.h"
 
 namespace effect::reference {
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the reference needs long double to be the 80-bit extended format");
+
 namespace {
 
 // Stores one pixel at column X − 1, row Y − 1 (X, Y counted from 1) when that lies inside the

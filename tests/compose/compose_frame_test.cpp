@@ -190,11 +190,17 @@ TEST_P(ComposeFrameTest, CentresFarOutsidePlaceNothing) {
   }
 }
 
-TEST_P(ComposeFrameTest, FrameSmallerThanItsStatedSizeIsRefused) {
+TEST_P(ComposeFrameTest, FrameSmallerThanItsStatedSizeIsAContractViolation) {
   const Bitmap24 background = marked_background(40, 40, background_color);
   const Bitmap24 frame = numbered_frame(5, 4);
-  // A broken contract: caught in debug builds; release builds read only the frame's own pixels.
+  // Caught in debug builds; release builds place only the frame's own pixels, as the reference.
   EXPECT_DEBUG_DEATH(compose(background, frame, 20, 20, 0.3, 20, 20), "");
+#ifdef NDEBUG
+  EXPECT_EQ(
+      first_difference(effect::reference::Compose_Frame(background, frame, 20, 20, 0.3, 20, 20),
+                       compose(background, frame, 20, 20, 0.3, 20, 20)),
+      "");
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Composers, ComposeFrameTest, testing::ValuesIn(all_composers()),
