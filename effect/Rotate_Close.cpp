@@ -4,6 +4,7 @@
 #include "component/TTwirlix.h"
 #include "effect/Bitmap24.h"
 #include "effect/effect_pause.h"
+#include "effect/effect_schedule.h"
 #include "effect/effect_stage.h"
 #include "effect/frame_schedule.h"
 #include "effect/rotate_frame.h"
@@ -11,59 +12,34 @@
 
 namespace {
 
-using effect::FrameEvent;
-using effect::FrameShape;
 using platform::HBITMAP;
 
 // The closing schedule: from a frame of the form's proportions whose diagonal is the shorter side,
 // the width goes down by the step while it stays above the last width. A frame whose pixels read
 // back as no rows is skipped: not drawn, not paused after, the angle kept. A negative step would
 // grow the frame for ever; the effect ends once the frame is wider than the form.
-class ClosingSteps : public effect::FrameSteps {
+class ClosingSteps : public effect::EffectSchedule {
  public:
-  ClosingSteps(std::int32_t width, std::int32_t height, std::uint16_t last_width,
-               std::int32_t width_step, double angle_step, std::uint32_t pause,
+  ClosingSteps(const effect::ScheduleSettings& settings, std::uint16_t last_width,
                const effect::FrameListener& listener)
-      : width_(width),
-        height_(height),
-        last_width_(last_width),
-        width_step_(width_step),
-        angle_step_(angle_step),
-        pause_(pause),
-        listener_(listener) {
-    if (width_ <= 0 || height_ <= 0) return;  // no area: no frame
-    shape_.w = effect::closing_start_width(width, height);
-    shape_.q = effect::frame_height(width, height, shape_.w);
+      : EffectSchedule(effect::EffectKind::Closing, settings, listener), last_width_(last_width) {
+    if (has_area()) set_width(effect::closing_start_width(settings.width, settings.height));
   }
 
   bool more() const {
-    return width_ > 0 && height_ > 0 && last_width_ < shape_.w &&
-           shape_.w <= static_cast<std::uint32_t>(width_);
+    return has_area() && last_width_ < shape_.w &&
+           shape_.w <= static_cast<std::uint32_t>(settings_.width);
   }
-  const FrameShape& shape() const { return shape_; }
 
   bool show(int scan_lines) override { return scan_lines != 0; }
   void advance(bool shown) override {
-    if (listener_)
-      listener_(FrameEvent{effect::EffectKind::Closing, index_, shape_.w, shape_.q, shape_.angle,
-                           shown, shown ? pause_ : 0});
-    ++index_;
-    if (shown) shape_.angle = effect::turn(shape_.angle, -angle_step_);
-    shape_.w -= static_cast<std::uint32_t>(width_step_);
-    shape_.q = effect::frame_height(width_, height_, shape_.w);
+    report(shown);
+    if (shown) shape_.angle = effect::turn(shape_.angle, -settings_.angle_step);
+    set_width(shape_.w - static_cast<std::uint32_t>(settings_.width_step));
   }
-  void pause(bool) override { effect::effect_pause(pause_); }
 
  private:
-  const std::int32_t width_;
-  const std::int32_t height_;
   const std::uint32_t last_width_;
-  const std::int32_t width_step_;
-  const double angle_step_;
-  const std::uint32_t pause_;
-  const effect::FrameListener& listener_;
-  FrameShape shape_;
-  int index_ = 0;
 };
 
 }  // namespace
@@ -84,7 +60,8 @@ void TTwirlix::Rotate_Close() {
 
   stage.prepare_frames();
   const effect::FrameSetup setup = stage.frame_setup(ImageWidth, ImageHeight);
-  ClosingSteps steps(W, H, FWdminClose, FDobwdClose, FDobygClose, FDobsleepClose, frame_listener_);
+  ClosingSteps steps({W, H, FDobwdClose, FDobygClose, FDobsleepClose}, FWdminClose,
+                     frame_listener_);
   while (steps.more()) effect::Rotate_Frame(setup, steps.shape(), steps);
 
   EffectDone = true;

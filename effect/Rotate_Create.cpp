@@ -4,7 +4,7 @@
 
 #include "component/TTwirlix.h"
 #include "effect/Bitmap24.h"
-#include "effect/effect_pause.h"
+#include "effect/effect_schedule.h"
 #include "effect/effect_stage.h"
 #include "effect/frame_schedule.h"
 #include "effect/rotate_frame.h"
@@ -12,8 +12,6 @@
 
 namespace {
 
-using effect::FrameEvent;
-using effect::FrameShape;
 using platform::HBITMAP;
 using platform::HDC;
 
@@ -21,56 +19,33 @@ using platform::HDC;
 // the shorter side. A width that leaves the range a frame inside the form can have (a negative
 // step shrinking past zero wraps to a huge unsigned width, and 32-bit squares can wrap) ends the
 // effect too, so every schedule is bounded.
-class OpeningSteps : public effect::FrameSteps {
+class OpeningSteps : public effect::EffectSchedule {
  public:
-  OpeningSteps(std::int32_t width, std::int32_t height, std::uint16_t first_width,
-               std::int32_t width_step, double angle_step, std::uint32_t pause,
+  OpeningSteps(const effect::ScheduleSettings& settings, std::uint16_t first_width,
                const effect::FrameListener& listener)
-      : width_(width),
-        height_(height),
-        m_(effect::shorter_side(width, height)),
-        width_step_(width_step),
-        angle_step_(angle_step),
-        pause_(pause),
-        listener_(listener) {
-    shape_.w = first_width;
-    resize();
+      : EffectSchedule(effect::EffectKind::Opening, settings, listener),
+        m_(effect::shorter_side(settings.width, settings.height)) {
+    resize(first_width);
   }
 
-  bool more() const {
-    return width_ > 0 && height_ > 0 && d_ < static_cast<std::int64_t>(m_) && shape_.w < m_;
-  }
-  const FrameShape& shape() const { return shape_; }
+  bool more() const { return has_area() && d_ < static_cast<std::int64_t>(m_) && shape_.w < m_; }
 
   bool show(int) override { return true; }
   void advance(bool) override {
-    if (listener_)
-      listener_(FrameEvent{effect::EffectKind::Opening, index_, shape_.w, shape_.q, shape_.angle,
-                           true, pause_});
-    ++index_;
-    shape_.angle = effect::turn(shape_.angle, angle_step_);
-    shape_.w += static_cast<std::uint32_t>(width_step_);
-    resize();
+    report(true);
+    shape_.angle = effect::turn(shape_.angle, settings_.angle_step);
+    resize(shape_.w + static_cast<std::uint32_t>(settings_.width_step));
   }
-  void pause(bool) override { effect::effect_pause(pause_); }
 
  private:
-  void resize() {
-    if (width_ <= 0) return;  // no proportions to keep: more() is false
-    shape_.q = effect::frame_height(width_, height_, shape_.w);
+  void resize(std::uint32_t w) {
+    if (!has_area()) return;  // no proportions to keep: more() is false
+    set_width(w);
     d_ = effect::frame_diagonal(shape_.w, shape_.q);
   }
 
-  const std::int32_t width_;
-  const std::int32_t height_;
   const std::uint32_t m_;
-  const std::int32_t width_step_;
-  const double angle_step_;
-  const std::uint32_t pause_;
-  const effect::FrameListener& listener_;
-  FrameShape shape_;
   std::int32_t d_ = 0;
-  int index_ = 0;
 };
 
 }  // namespace
@@ -109,7 +84,7 @@ void TTwirlix::Rotate_Create() {
 
   stage.prepare_frames();
   const effect::FrameSetup setup = stage.frame_setup(W, H);
-  OpeningSteps steps(W, H, FWdminCreate, FDobwdCreate, FDobygCreate, FDobsleepCreate,
+  OpeningSteps steps({W, H, FDobwdCreate, FDobygCreate, FDobsleepCreate}, FWdminCreate,
                      frame_listener_);
   while (steps.more()) effect::Rotate_Frame(setup, steps.shape(), steps);
 
