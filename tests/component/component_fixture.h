@@ -14,32 +14,12 @@
 #include "host/message_dlg_recorder.h"
 #include "platform/display.h"
 #include "platform/layer.h"
+#include "tests/support/temp_dir_scope.h"
 
 namespace component_test {
 
-// TMPDIR holds `value` (or is unset for nullopt) for the scope's life, then what it held before.
-class TmpDirEnv {
- public:
-  explicit TmpDirEnv(const std::optional<std::string>& value);
-  ~TmpDirEnv();
-  TmpDirEnv(const TmpDirEnv&) = delete;
-  TmpDirEnv& operator=(const TmpDirEnv&) = delete;
-
- private:
-  std::optional<std::string> previous_;
-};
-
-// A fresh directory, named by TMPDIR while it lives.
-class PrivateTempDir {
- public:
-  PrivateTempDir();
-  ~PrivateTempDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  std::optional<TmpDirEnv> env_;
-};
+using test_support::TmpDirEnv;
+using PrivateTempDir = test_support::TempDirScope;
 
 std::string utf8(const char8_t* text);
 

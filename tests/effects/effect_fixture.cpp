@@ -21,22 +21,6 @@ platform::Surface solid(int width, int height, platform::Color color) {
   return s;
 }
 
-PrivateTempDir::PrivateTempDir() {
-  std::string templ = (std::filesystem::temp_directory_path() / "twirlix-effects-XXXXXX").string();
-  if (const char* old = std::getenv("TMPDIR")) previous_ = old;
-  path_ = ::mkdtemp(templ.data());
-  ::setenv("TMPDIR", path_.c_str(), 1);
-}
-
-PrivateTempDir::~PrivateTempDir() {
-  if (previous_)
-    ::setenv("TMPDIR", previous_->c_str(), 1);
-  else
-    ::unsetenv("TMPDIR");
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 std::vector<TracedFrame> traced_frames(const std::vector<platform::TraceEntry>& trace) {
   std::vector<TracedFrame> frames;
   std::int64_t screen = -1;

@@ -15,23 +15,14 @@
 #include "host/TForm.h"
 #include "platform/display.h"
 #include "platform/layer.h"
+#include "tests/support/temp_dir_scope.h"
 
 namespace effects_test {
 
 platform::Surface pattern(int width, int height, int seed);
 platform::Surface solid(int width, int height, platform::Color color);
 
-// TMPDIR points at a fresh directory for the fixture's life.
-class PrivateTempDir {
- public:
-  PrivateTempDir();
-  ~PrivateTempDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  std::optional<std::string> previous_;
-};
+using PrivateTempDir = test_support::TempDirScope;
 
 // One frame as the trace shows it: the stretch target's size, the source's size, and whether the
 // composed frame reached the screen.
