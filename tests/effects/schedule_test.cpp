@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "tests/effects/effect_fixture.h"
 
@@ -26,6 +27,10 @@ struct OpeningCase {
   std::size_t frames;
   Size first, last;
 };
+
+void PrintTo(const OpeningCase& c, std::ostream* os) {
+  *os << c.width << "x" << c.height << " from " << c.wdmin << " by " << c.dobwd;
+}
 
 class OpeningSchedule : public EffectTest, public ::testing::WithParamInterface<OpeningCase> {};
 
@@ -86,6 +91,10 @@ struct ClosingCase {
   std::vector<Size> first_frames;
   std::size_t tried, drawn;
 };
+
+void PrintTo(const ClosingCase& c, std::ostream* os) {
+  *os << c.width << "x" << c.height << " down to " << c.wdmin << " by " << c.dobwd;
+}
 
 class ClosingSchedule : public EffectTest, public ::testing::WithParamInterface<ClosingCase> {};
 
