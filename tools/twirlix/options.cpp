@@ -9,10 +9,10 @@
 namespace twirlix_tool {
 namespace {
 
-const OptionSpec* find_spec(const std::vector<OptionSpec>& specs, const std::string& name) {
-  const auto found = std::find_if(specs.begin(), specs.end(),
-                                  [&](const OptionSpec& spec) { return spec.name == name; });
-  return found == specs.end() ? nullptr : &*found;
+const OptionRule* find_rule(const std::vector<OptionRule>& rules, const std::string& name) {
+  const auto found = std::find_if(rules.begin(), rules.end(),
+                                  [&](const OptionRule& rule) { return rule.name == name; });
+  return found == rules.end() ? nullptr : &*found;
 }
 
 // "123" but not "", "+", "12x", " 12" or "0x1F": digits with an optional leading minus.
@@ -42,7 +42,7 @@ std::optional<std::string> ParsedArguments::value(const std::string& name) const
 }
 
 ParsedArguments parse_arguments(const std::vector<std::string>& args,
-                                const std::vector<OptionSpec>& specs) {
+                                const std::vector<OptionRule>& rules) {
   ParsedArguments parsed;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -58,11 +58,11 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args,
     const std::size_t equals = arg.find('=');
     const std::string name =
         arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-    const OptionSpec* spec = find_spec(specs, name);
-    if (spec == nullptr) throw usage_error("unknown option --" + name + " (see --help)");
+    const OptionRule* rule = find_rule(rules, name);
+    if (rule == nullptr) throw usage_error("unknown option --" + name + " (see --help)");
     if (parsed.values_.count(name)) throw usage_error("--" + name + " is given twice");
     std::string value;
-    if (!spec->takes_value) {
+    if (!rule->takes_value) {
       if (equals != std::string::npos) throw usage_error("--" + name + " takes no value");
     } else if (equals != std::string::npos) {
       value = arg.substr(equals + 1);

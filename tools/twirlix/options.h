@@ -12,7 +12,7 @@
 
 namespace twirlix_tool {
 
-struct OptionSpec {
+struct OptionRule {
   std::string name;  // without the leading "--"
   bool takes_value = true;
 };
@@ -25,14 +25,14 @@ class ParsedArguments {
 
  private:
   friend ParsedArguments parse_arguments(const std::vector<std::string>&,
-                                         const std::vector<OptionSpec>&);
+                                         const std::vector<OptionRule>&);
   std::map<std::string, std::string> values_;  // a flag holds ""
   std::vector<std::string> positional_;
 };
 
-// Throws ToolError (usage) for a command line that does not fit `specs`.
+// Throws ToolError (usage) for a command line that does not fit `rules`.
 ParsedArguments parse_arguments(const std::vector<std::string>& args,
-                                const std::vector<OptionSpec>& specs);
+                                const std::vector<OptionRule>& rules);
 
 struct Size {
   int width = 0;

@@ -36,7 +36,7 @@ std::optional<std::string> text(const ParsedArguments& arguments, const std::str
 
 }  // namespace
 
-std::vector<OptionSpec> property_option_specs() {
+std::vector<OptionRule> property_option_rules() {
   return {{"wdmin-create"},   {"dobwd-create"}, {"dobyg-create"}, {"dobsleep-create"},
           {"wdmin-close"},    {"dobwd-close"},  {"dobyg-close"},  {"dobsleep-close"},
           {"file-namerastr"}, {"file-namesize"}};

@@ -34,7 +34,7 @@ struct PropertyValues {
   std::optional<std::string> file_namesize;
 };
 
-std::vector<OptionSpec> property_option_specs();
+std::vector<OptionRule> property_option_rules();
 PropertyValues read_property_options(const ParsedArguments& arguments);
 
 // The option help, one line per property.

@@ -46,11 +46,11 @@ std::string kilobytes(const std::string& path) {
 }  // namespace
 
 void run_render(const Words& words) {
-  std::vector<OptionSpec> specs = scene_option_specs();
-  specs.push_back({"out"});
-  specs.push_back({"frames"});
-  specs.push_back({"help", false});
-  const ParsedArguments arguments = parse_arguments(words, specs);
+  std::vector<OptionRule> rules = scene_option_rules();
+  rules.push_back({"out"});
+  rules.push_back({"frames"});
+  rules.push_back({"help", false});
+  const ParsedArguments arguments = parse_arguments(words, rules);
   if (arguments.has("help")) {
     std::printf("%s%s\n%s", kRenderHelp, scene_options_help().c_str(),
                 property_options_help().c_str());

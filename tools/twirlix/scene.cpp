@@ -77,11 +77,11 @@ platform::Surface make_form_picture(const SceneOptions& options, std::optional<S
 
 }  // namespace
 
-std::vector<OptionSpec> scene_option_specs() {
-  std::vector<OptionSpec> specs{{"form"}, {"size"},      {"desktop"}, {"screen"},
+std::vector<OptionRule> scene_option_rules() {
+  std::vector<OptionRule> rules{{"form"}, {"size"},      {"desktop"}, {"screen"},
                                 {"at"},   {"form-file"}, {"store"}};
-  for (OptionSpec& spec : property_option_specs()) specs.push_back(std::move(spec));
-  return specs;
+  for (OptionRule& rule : property_option_rules()) rules.push_back(std::move(rule));
+  return rules;
 }
 
 SceneOptions read_scene_options(const ParsedArguments& arguments) {

@@ -38,7 +38,7 @@ constexpr Size kDefaultFormSize{320, 240};
 constexpr Size kDefaultScreenSize{640, 480};
 
 // The options every scene takes, their parsing and their help.
-std::vector<OptionSpec> scene_option_specs();
+std::vector<OptionRule> scene_option_rules();
 SceneOptions read_scene_options(const ParsedArguments& arguments);
 std::string scene_options_help();
 

@@ -45,9 +45,9 @@ effect::EffectKind effect_named(const std::string& name) {
 }  // namespace
 
 void run_schedule(const Words& words) {
-  std::vector<OptionSpec> specs{{"size"}, {"form-file"}, {"help", false}};
-  for (OptionSpec& spec : property_option_specs()) specs.push_back(std::move(spec));
-  const ParsedArguments arguments = parse_arguments(words, specs);
+  std::vector<OptionRule> rules{{"size"}, {"form-file"}, {"help", false}};
+  for (OptionRule& rule : property_option_rules()) rules.push_back(std::move(rule));
+  const ParsedArguments arguments = parse_arguments(words, rules);
   if (arguments.has("help")) {
     std::printf("%s\n%s", kScheduleHelp, property_options_help().c_str());
     return;
