@@ -2,13 +2,15 @@
 // error bound of compose_frame_plan.cpp holds lane by lane). When all four are clear of ties and
 // land wholly inside the output, their stores go out in order with no further test: each pixel
 // and its copy as one four-byte and one two-byte store, or, when the four land side by side in
-// one row, the 15 bytes they leave as two stores. Any other group is placed pixel by pixel, so the
-// bytes are always those of the algorithm's stores in its order.
+// one row (looked for only at angles where that is common), the 15 bytes they leave as two
+// stores. Any other group is placed pixel by pixel, so the bytes are always those of the
+// algorithm's stores in its order.
 //
 // In the middle of a row, inside the run that compose_frame_plan.cpp finds for it, only ties are
 // tested; towards the row's ends every group is also tested against the output's edges.
 
 #include "effect/compose_frame_kernels.h"
+#include "effect/compose_frame_rows.h"
 
 #ifdef TWIRLIX_COMPOSE_AVX2
 
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace effect::compose {
@@ -126,12 +129,15 @@ __attribute__((target("avx2"))) void place_group_by_pixel(Bitmap24& output, cons
 
 // Places the groups x, x + 4, … that lie within columns ≤ end, and gives the first column
 // left. Unchecked groups must lie in the row's inside run: only ties are tested there.
-template <bool Checked>
+template <bool Checked, bool Runs>
 __attribute__((target("avx2"))) std::int64_t place_groups(Bitmap24& output, const FramePlan& plan,
-                                                          const Constants& k, const Row& row,
+                                                          const Constants& shared, const Row& row,
                                                           std::int64_t x, std::int64_t end) {
   end = std::min(end, row.group_end + lanes - 1);
   if (x + lanes - 1 > end) return x;
+  // A copy whose address never escapes: the stores below, through byte pointers, could otherwise
+  // alias the constants and force them to be loaded again after every store.
+  const Constants k = shared;
   const __m256d ry4 = _mm256_set1_pd(row.ry);
   const __m256d dy4 = _mm256_set1_pd(row.dy);
   const __m256d sign = _mm256_set1_pd(-0.0);
@@ -164,7 +170,7 @@ __attribute__((target("avx2"))) std::int64_t place_groups(Bitmap24& output, cons
                                                _mm256_cmp_pd(rY, k.y_high, _CMP_LE_OQ)));
     }
     if (_mm256_movemask_pd(good) != all_lanes) {
-      place_group_by_pixel(output, plan, k, row, x, pixels, rx, rY, _mm256_movemask_pd(clear));
+      place_group_by_pixel(output, plan, shared, row, x, pixels, rx, rY, _mm256_movemask_pd(clear));
       continue;
     }
     const __m256d offset =
@@ -180,9 +186,9 @@ __attribute__((target("avx2"))) std::int64_t place_groups(Bitmap24& output, cons
     // runs rightwards (p0 p1 p2 p3 p3), to the left when it runs leftwards (p3 p3 p2 p1 p0).
     // Offsets three bytes apart are such neighbours: inside the output a pixel's column is at most
     // W − 2, so a step to another row moves an offset by at least stride − 3 (W − 2) > 3.
-    if (rightwards == 7) {
+    if (Runs && rightwards == 7) {
       store_run(base + _mm_cvtsi128_si32(offsets), _mm_shuffle_epi8(raw, k.run_right));
-    } else if (leftwards == 7) {
+    } else if (Runs && leftwards == 7) {
       store_run(base + _mm_extract_epi32(offsets, 3), _mm_shuffle_epi8(raw, k.run_left));
     } else {
       store_group(base, offsets,
@@ -200,19 +206,29 @@ void place_pixels(Bitmap24& output, const FramePlan& plan, const Row& row, std::
   }
 }
 
-// One frame row, left to right: checked groups up to the inside run, unchecked ones within it,
-// checked ones after it, and single pixels where no whole group fits.
-__attribute__((target("avx2"))) void place_row(Bitmap24& output, const FramePlan& plan,
-                                               const Constants& k, const Row& row) {
-  const InsideRun inside = inside_run(plan, row.ry, row.dy);
-  std::int64_t x = 1;
-  if (inside.first <= inside.last) {
-    x = place_groups<true>(output, plan, k, row, x, inside.first - 1);
-    place_pixels(output, plan, row, x, inside.first - 1);
-    x = place_groups<false>(output, plan, k, row, std::max(x, inside.first), inside.last);
+// Columns first … last of a frame row: checked groups up to the inside run, unchecked ones within
+// it, checked ones after it, and single pixels where no whole group fits.
+template <bool Runs>
+__attribute__((target("avx2"))) void place_span(Bitmap24& output, const FramePlan& plan,
+                                                const Constants& k, const Row& row,
+                                                const InsideRun& inside, std::int64_t first,
+                                                std::int64_t last) {
+  std::int64_t x = first;
+  const std::int64_t inside_first = std::max(first, inside.first);
+  const std::int64_t inside_last = std::min(last, inside.last);
+  if (inside_first <= inside_last) {
+    x = place_groups<true, Runs>(output, plan, k, row, x, inside_first - 1);
+    place_pixels(output, plan, row, x, inside_first - 1);
+    x = place_groups<false, Runs>(output, plan, k, row, std::max(x, inside_first), inside_last);
   }
-  x = place_groups<true>(output, plan, k, row, x, plan.columns);
-  place_pixels(output, plan, row, x, plan.columns);
+  x = place_groups<true, Runs>(output, plan, k, row, x, last);
+  place_pixels(output, plan, row, x, last);
+}
+
+// Four pixels side by side are common only for angles near 0 or π (a sine near 0); elsewhere the
+// test for them mostly fails, and fails unpredictably, so it costs more than it saves.
+bool runs_likely(const FramePlan& plan) {
+  return std::fabs(plan.t * plan.c) < 0.0625;
 }
 
 }  // namespace
@@ -224,14 +240,19 @@ __attribute__((target("avx2"))) void place_frame_avx2(Bitmap24& output, const Bi
     return;
   }
   const Constants k = constants_of(plan, output);
-  for (std::int64_t y = 1; y <= plan.rows; ++y) {
-    const std::uint8_t* source = frame.row(static_cast<int>(y - 1));
-    const auto readable = static_cast<std::int64_t>(frame.data() + frame.size_bytes() - source);
+  const bool runs = runs_likely(plan);
+  const std::uint8_t* const frame_end = frame.data() + frame.size_bytes();
+  for_each_row(plan, frame, [&](const FrameRow& frame_row, std::int64_t first, std::int64_t last) {
+    const auto readable = static_cast<std::int64_t>(frame_end - frame_row.source);
     // A group at x reads bytes 3 (x − 1) … 3 (x − 1) + 15.
     const std::int64_t group_end = readable >= 16 ? (readable - 16) / 3 + 1 : 0;
-    place_row(output, plan, k,
-              Row{source, row_term(plan, y), static_cast<double>(y - plan.hq), group_end});
-  }
+    const Row row{frame_row.source, frame_row.ry, frame_row.dy, group_end};
+    if (runs) {
+      place_span<true>(output, plan, k, row, frame_row.inside, first, last);
+    } else {
+      place_span<false>(output, plan, k, row, frame_row.inside, first, last);
+    }
+  });
 }
 
 }  // namespace effect::compose

@@ -150,6 +150,51 @@ InsideRun inside_run(const FramePlan& plan, double ry, double dy) {
                    static_cast<std::int64_t>(high) + plan.hw};
 }
 
+// Where a row's stores may land inside, so that the columns beyond need not be looked at.
+//
+// A store lands inside only for a rounded column within [x_low − 1, x_high + 1] (the copy or the
+// pixel itself inside) and a rounded row within [y_low, y_high]; beyond x_low − 3/2, x_high + 3/2,
+// y_low − 1/2 or y_high + 1/2 rounding gives a place whose stores are all dropped. The run is
+// first solved for generously, then each part of the row left out of it is checked at its two
+// ends: when p lies at least 1/4 beyond one of those four lines at both ends, the exact values
+// there lie more than 1/8 beyond it, so by linearity do all exact values between, and every p and
+// extended value of the part (within E < 1/8 of the exact ones) lies beyond it: nothing of the
+// part lands inside. A part that fails the check is kept in the run.
+namespace {
+
+bool beyond_one_bound(const FramePlan& plan, double ry, double dy, double from, double to) {
+  const auto px = [&](double dx) { return (dx + ry) * plan.c; };
+  const auto py = [&](double dx) { return (dx * plan.t + dy) * plan.c; };
+  const double left = plan.x_low - 1.75;
+  const double right = plan.x_high + 1.75;
+  const double top = plan.y_low - 0.75;
+  const double bottom = plan.y_high + 0.75;
+  const double x_from = px(from), x_to = px(to), y_from = py(from), y_to = py(to);
+  return (x_from < left && x_to < left) || (x_from > right && x_to > right) ||
+         (y_from < top && y_to < top) || (y_from > bottom && y_to > bottom);
+}
+
+}  // namespace
+
+InsideRun touching_run(const FramePlan& plan, double ry, double dy) {
+  const InsideRun whole{1, plan.columns};
+  if (!plan.doubles_decide) return whole;
+  const double first = static_cast<double>(1 - plan.hw);
+  const double last = static_cast<double>(plan.columns - plan.hw);
+  const Interval all{first, last};
+  const Interval x_aim{plan.x_low - 2.5, plan.x_high + 2.5};
+  const Interval y_aim{plan.y_low - 1.5, plan.y_high + 1.5};
+  const Interval by_x = solve(plan.c, ry * plan.c, x_aim, all);
+  const Interval by_y = solve(plan.t * plan.c, dy * plan.c, y_aim, all);
+  // Columns below both lower ends or above both upper ends fail one bound all along.
+  const double low = std::clamp(std::floor(std::max(by_x.low, by_y.low)) - 1, first, last + 1);
+  const double high = std::clamp(std::ceil(std::min(by_x.high, by_y.high)) + 1, low - 1, last);
+  if (low > first && !beyond_one_bound(plan, ry, dy, first, low - 1)) return whole;
+  if (high < last && !beyond_one_bound(plan, ry, dy, high + 1, last)) return whole;
+  return InsideRun{static_cast<std::int64_t>(low) + plan.hw,
+                   static_cast<std::int64_t>(high) + plan.hw};
+}
+
 void place_exact(Bitmap24& output, const FramePlan& plan, std::int64_t dx, double ry, double dy,
                  std::uint32_t pixel) {
   const long double wide_dx = static_cast<long double>(dx);

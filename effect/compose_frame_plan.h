@@ -66,6 +66,10 @@ struct InsideRun {
 };
 InsideRun inside_run(const FramePlan& plan, double ry, double dy);
 
+// Columns x (from 1) of a row outside which no store lands inside the output, so they may be
+// passed over: the whole row unless doubles decide, and possibly empty.
+InsideRun touching_run(const FramePlan& plan, double ry, double dy);
+
 // One pixel worked out in extended reals, as the reference does.
 void place_exact(Bitmap24& output, const FramePlan& plan, std::int64_t dx, double ry, double dy,
                  std::uint32_t pixel);

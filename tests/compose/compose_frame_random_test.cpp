@@ -82,7 +82,7 @@ Case make_case(std::uint64_t seed) {
   std::mt19937_64 random(seed);
   Case c{};
   c.seed = seed;
-  switch (uniform(random, 0, 9)) {
+  switch (uniform(random, 0, 10)) {
     case 0:  // none or almost none
       c.width = uniform(random, 0, 3);
       c.height = uniform(random, 0, 3);
@@ -105,6 +105,13 @@ Case make_case(std::uint64_t seed) {
       c.w = static_cast<std::uint32_t>(uniform(random, 1, 300));
       c.q = uniform(random, 1, 80);
       break;
+    case 4: {  // as large as the output or larger, like the closing effect's first frames
+      c.width = uniform(random, 30, 220);
+      c.height = uniform(random, 30, 160);
+      c.w = static_cast<std::uint32_t>(c.width + uniform(random, 0, 40));
+      c.q = c.height + uniform(random, 0, 30);
+      break;
+    }
     default:
       c.width = uniform(random, 1, 64);
       c.height = uniform(random, 1, 64);
