@@ -20,6 +20,16 @@ bool has_avx2() {
 #endif
 }
 
+// The bytes of each row past its last pixel.
+void copy_pad_bytes(Bitmap24& output, const Bitmap24& background) {
+  const std::size_t used = 3 * static_cast<std::size_t>(background.width());
+  const std::size_t pad = background.stride() - used;
+  if (pad == 0) return;
+  for (int row = 0; row < background.height(); ++row) {
+    std::memcpy(output.row(row) + used, background.row(row) + used, pad);
+  }
+}
+
 void copy_background(Bitmap24& output, const Bitmap24& background) {
   if (&output == &background) return;
   if (output.width() == background.width() && output.height() == background.height()) {
@@ -76,6 +86,17 @@ void compose_frame_with(Kernel kernel, Bitmap24& output, const Bitmap24& backgro
     // The frame would be overwritten while it is read: compose from a copy of it.
     const Bitmap24 frame_copy = frame;
     compose_frame_with(kernel, output, background, frame_copy, w, q, angle, cx, cy);
+    return;
+  }
+  if (&output != &background && output.width() == background.width() &&
+      output.height() == background.height()) {
+    const FramePlan plan = make_plan(background, frame, w, q, angle, cx, cy);
+    if (translation_covers(plan, background.width(), background.height())) {
+      copy_pad_bytes(output, background);
+    } else {
+      copy_background(output, background);
+    }
+    if (plan.rows > 0 && plan.columns > 0) place_frame(kernel, output, frame, plan);
     return;
   }
   copy_background(output, background);

@@ -8,6 +8,15 @@
 
 namespace effect::compose {
 
+bool translation_covers(const FramePlan& plan, std::int64_t width, std::int64_t height) {
+  if (!plan.translation || plan.rows < 1 || plan.columns < 1) return false;
+  // Columns first … first + columns and rows cy − hq … cy − hq + rows − 1 receive stores.
+  const std::int64_t first = plan.cx - plan.hw;
+  const std::int64_t top = plan.cy - plan.hq;
+  return first <= 0 && first + plan.columns >= width - 1 && top <= 0 &&
+         top + plan.rows - 1 >= height - 1;
+}
+
 void place_translated(Bitmap24& output, const Bitmap24& frame, const FramePlan& plan) {
   // Pixel x (from 1) goes to columns first + x − 1 and first + x; each later pixel covers the
   // copy of the one before, so only the last pixel's copy, at first + columns, remains.

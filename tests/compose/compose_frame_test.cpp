@@ -203,6 +203,39 @@ TEST_P(ComposeFrameTest, FrameSmallerThanItsStatedSizeIsAContractViolation) {
 #endif
 }
 
+// An unturned frame as large as the output overwrites all of it, so the fast path may skip the
+// background under it; pad bytes and any pixel left uncovered must still come from the
+// background. Odd widths have pad bytes; each near miss leaves one edge uncovered.
+TEST_P(ComposeFrameTest, UnturnedFramesCoveringTheOutputKeepItsPadBytes) {
+  struct Cover {
+    const char* name;
+    std::uint32_t w;
+    std::int32_t q;
+    std::int32_t cx;
+    std::int32_t cy;
+  };
+  const Cover covers[] = {
+      {"exactly", 7, 5, 3, 2},
+      {"larger", 11, 9, 3, 2},
+      {"the last copy fills the right column", 6, 5, 3, 2},
+      {"left column open", 7, 5, 4, 2},
+      {"right column open", 5, 5, 2, 2},
+      {"top row open", 7, 5, 3, 3},
+      {"bottom row open", 7, 4, 3, 2},
+  };
+  std::mt19937_64 random(21);
+  const Bitmap24 background = random_picture(7, 5, random);
+  for (const Cover& cover : covers) {
+    SCOPED_TRACE(cover.name);
+    const Bitmap24 frame = random_picture(static_cast<int>(cover.w), cover.q, random);
+    EXPECT_EQ(
+        first_difference(effect::reference::Compose_Frame(background, frame, cover.w, cover.q, 0.0,
+                                                          cover.cx, cover.cy),
+                         compose(background, frame, cover.w, cover.q, 0.0, cover.cx, cover.cy)),
+        "");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Composers, ComposeFrameTest, testing::ValuesIn(all_composers()),
                          [](const testing::TestParamInfo<Composer>& info) {
                            return info.param.name;
