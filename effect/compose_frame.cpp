@@ -69,6 +69,7 @@ void place_frame(Kernel kernel, Bitmap24& output, const Bitmap24& frame, const F
     place_translated(output, frame, plan);
     return;
   }
+  if (place_quarter_turned(output, frame, plan)) return;
 #ifdef TWIRLIX_COMPOSE_AVX2
   if (kernel == Kernel::avx2 && kernel_available(Kernel::avx2)) {
     place_frame_avx2(output, frame, plan);

@@ -24,8 +24,11 @@ void place_frame(Kernel kernel, Bitmap24& output, const Bitmap24& frame, const F
 void place_frame_portable(Bitmap24& output, const Bitmap24& frame, const FramePlan& plan);
 // For a plan with `translation` set, whatever the kernel.
 void place_translated(Bitmap24& output, const Bitmap24& frame, const FramePlan& plan);
-// Whether such a frame overwrites every pixel of a width × height output, so that the background
-// under it need not be copied first (its pad bytes still must be).
+// For a frame turned by a quarter turn, whatever the kernel: false (and nothing placed) when the
+// plan's frame is not one.
+bool place_quarter_turned(Bitmap24& output, const Bitmap24& frame, const FramePlan& plan);
+// Whether an unturned frame overwrites every pixel of a width × height output, so that the
+// background under it need not be copied first (its pad bytes still must be).
 bool translation_covers(const FramePlan& plan, std::int64_t width, std::int64_t height);
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TWIRLIX_COMPOSE_AVX2 1
