@@ -50,6 +50,10 @@ namespace {
 
 constexpr double two_to_minus_50 = 0x1p-50;
 constexpr double largest_error = 0x1p-3;
+// Measured on 1920 × 1080 frames: tiles win at 2.5 radians (about 1200 lines a row) but lose at
+// 0.3 (about 650).
+constexpr double tiled_from_lines = 1000;
+constexpr std::int64_t tile_width = 256;
 
 }  // namespace
 
@@ -82,6 +86,15 @@ FramePlan make_plan(const Bitmap24& output, const Bitmap24& frame, std::uint32_t
   if (plan.doubles_decide) {
     plan.limit_x = 0.5 - error_x;
     plan.limit_y = 0.5 - error_y;
+    // The matrix [c, −t·c; t·c, c] is r times a rotation with r² = c² (1 + t²); these doubles lie
+    // far closer to the exact values than the 10 % the test leaves.
+    const double sine = plan.t * plan.c;
+    const double scale_squared = plan.c * plan.c + sine * sine;
+    plan.tiles_allowed = scale_squared >= 0.81 && scale_squared <= 1.21;
+    // Tiles pay only when one row's stores pass through more output cache lines than the cache
+    // holds: one line per output row crossed, and one per 64 bytes along a row.
+    const double lines = wide * (std::fabs(sine) + abs_c * 3 / 64);
+    if (plan.tiles_allowed && lines > tiled_from_lines) plan.tile_columns = tile_width;
   }
 
   // X − 1 ≥ 0 and X ≤ W − 1 with X = rounded + cx; 1 ≤ Y ≤ H with Y = rounded + cy.

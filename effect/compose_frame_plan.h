@@ -33,6 +33,11 @@ struct FramePlan {
   double limit_y = 0;
   // t = ±0 and c = 1 (an angle of ±0): every row is only shifted, X = dx + cx and Y = dy + cy.
   bool translation = false;
+  // The kernels may walk blocks of rows in skewed column tiles (compose_frame_rows.h): doubles
+  // decide, and the turn keeps distances (its matrix is close to r times a rotation, r ≥ 0.9).
+  bool tiles_allowed = false;
+  // Columns per tile when the kernels walk the frame in tiles, 0 to walk it row by row.
+  std::int64_t tile_columns = 0;
   // Rounded coordinates (before cx, cy are added) whose two stores both land inside the output.
   double x_low = 0;
   double x_high = -1;

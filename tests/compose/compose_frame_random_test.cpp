@@ -162,6 +162,27 @@ std::vector<Composer> exact_only_composers() {
   return composers;
 }
 
+// Each kernel walking every frame that allows it in narrow tiles, so that small frames too are
+// placed in the order that only frames wider than any case here get.
+std::vector<Composer> narrow_tile_composers() {
+  std::vector<Composer> composers;
+  for (const effect::compose::Kernel kernel : effect::compose::available_kernels()) {
+    composers.push_back({"narrow_tiles", [kernel](const Bitmap24& background, const Bitmap24& frame,
+                                                  std::uint32_t w, std::int32_t q, double angle,
+                                                  std::int32_t cx, std::int32_t cy) {
+                           Bitmap24 output = background;
+                           effect::compose::FramePlan plan =
+                               effect::compose::make_plan(output, frame, w, q, angle, cx, cy);
+                           if (plan.tiles_allowed) plan.tile_columns = 5;
+                           if (plan.rows > 0 && plan.columns > 0) {
+                             effect::compose::place_frame(kernel, output, frame, plan);
+                           }
+                           return output;
+                         }});
+  }
+  return composers;
+}
+
 // The frame is w × q whenever it is placed at all; with no frame the arguments still go in.
 Bitmap24 frame_for(const Case& c, std::mt19937_64& random) {
   const bool placed = c.q >= 1 && static_cast<std::int32_t>(c.w) >= 1;
@@ -190,7 +211,8 @@ std::uint64_t environment_number(const char* name, std::uint64_t otherwise) {
 }
 
 TEST(ComposeFrameRandom, FastKernelsGiveTheReferenceBytes) {
-  const std::vector<Composer> fast = fast_composers();
+  std::vector<Composer> fast = fast_composers();
+  for (Composer& composer : narrow_tile_composers()) fast.push_back(std::move(composer));
   // The exact-only runs cost as much as the reference, so every fourth case has them.
   std::vector<Composer> fast_and_exact = fast;
   for (Composer& composer : exact_only_composers()) fast_and_exact.push_back(std::move(composer));
