@@ -50,8 +50,8 @@ namespace {
 
 constexpr double two_to_minus_50 = 0x1p-50;
 constexpr double largest_error = 0x1p-3;
-// Measured on 1920 × 1080 frames: tiles win at 2.5 radians (about 1200 lines a row) but lose at
-// 0.3 (about 650).
+// Measured on 1920 × 1080 and 3840 × 2160 frames: tiles win at 2.5 radians (about 1200 and 2400
+// lines a row) and lose at 0.3 whatever the size.
 constexpr double tiled_from_lines = 1000;
 constexpr std::int64_t tile_width = 256;
 
@@ -92,9 +92,12 @@ FramePlan make_plan(const Bitmap24& output, const Bitmap24& frame, std::uint32_t
     const double scale_squared = plan.c * plan.c + sine * sine;
     plan.tiles_allowed = scale_squared >= 0.81 && scale_squared <= 1.21;
     // Tiles pay only when one row's stores pass through more output cache lines than the cache
-    // holds: one line per output row crossed, and one per 64 bytes along a row.
+    // holds (one line per output row crossed, and one per 64 bytes along a row), and only for
+    // rows that run leftwards (c < 0): measured, they cost up to 70 % where rows run rightwards.
     const double lines = wide * (std::fabs(sine) + abs_c * 3 / 64);
-    if (plan.tiles_allowed && lines > tiled_from_lines) plan.tile_columns = tile_width;
+    if (plan.tiles_allowed && plan.c < 0 && lines > tiled_from_lines) {
+      plan.tile_columns = tile_width;
+    }
   }
 
   // X − 1 ≥ 0 and X ≤ W − 1 with X = rounded + cx; 1 ≤ Y ≤ H with Y = rounded + cy.
