@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "effect/little_endian.h"
 #include "effect/raster_run.h"
+#include "platform/little_endian.h"
 
 namespace effect {
 namespace {
@@ -39,7 +39,7 @@ class RunWriter {
 std::optional<std::uint32_t> read_run_count(ByteSource& source) {
   std::array<std::uint8_t, raster_count_bytes> field{};
   if (source.read(field) != field.size()) return std::nullopt;
-  return load_le32(field.data());
+  return platform::load_le32(field.data());
 }
 
 std::uint32_t expand_raster_records(ByteSource& source, std::uint32_t run_count,
@@ -52,7 +52,7 @@ std::uint32_t expand_raster_records(ByteSource& source, std::uint32_t run_count,
     const std::size_t got = std::min(source.read(block), block.size());
     for (std::size_t at = 0; at + raster_record_bytes <= got && taken < run_count;
          at += raster_record_bytes, ++taken) {
-      writer.put(block[at], static_cast<std::int32_t>(load_le32(&block[at + 1])));
+      writer.put(block[at], static_cast<std::int32_t>(platform::load_le32(&block[at + 1])));
     }
     if (got < block.size()) return taken;
   }

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <string>
 
+#include "platform/little_endian.h"
+
 namespace host {
 namespace {
 
@@ -12,12 +14,8 @@ constexpr std::uint32_t bi_rgb = 0;
 class ByteReader {
  public:
   explicit ByteReader(std::span<const unsigned char> bytes) : bytes_(bytes) {}
-  std::uint16_t u16(std::size_t at) const {
-    return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
-  }
-  std::uint32_t u32(std::size_t at) const {
-    return u16(at) | static_cast<std::uint32_t>(u16(at + 2)) << 16;
-  }
+  std::uint16_t u16(std::size_t at) const { return platform::load_le16(&bytes_[at]); }
+  std::uint32_t u32(std::size_t at) const { return platform::load_le32(&bytes_[at]); }
   std::int32_t i32(std::size_t at) const { return static_cast<std::int32_t>(u32(at)); }
 
  private:

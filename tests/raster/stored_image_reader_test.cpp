@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "effect/little_endian.h"
 #include "effect/raster_encoder.h"
 #include "effect/size_file.h"
 #include "platform/layer.h"
+#include "platform/little_endian.h"
 #include "tests/raster/temp_dir_scope.h"
 #include "tests/raster/trace_calls.h"
 
@@ -29,11 +29,11 @@ Bytes size_bytes(std::int32_t width, std::int32_t height) {
 Bytes raster_bytes(std::uint32_t run_count, std::size_t records, std::uint8_t value,
                    std::int32_t count) {
   Bytes file;
-  const auto n = le32_bytes(run_count);
+  const auto n = platform::le32_bytes(run_count);
   file.insert(file.end(), n.begin(), n.end());
   for (std::size_t k = 0; k < records; ++k) {
     file.push_back(value);
-    const auto c = le32_bytes(static_cast<std::uint32_t>(count));
+    const auto c = platform::le32_bytes(static_cast<std::uint32_t>(count));
     file.insert(file.end(), c.begin(), c.end());
   }
   return file;

@@ -5,14 +5,15 @@
 
 #include "effect/raster_expander.h"
 #include "effect/raster_run.h"
+#include "platform/little_endian.h"
 #include "platform/surface.h"
 
 namespace twirlix_tool {
 namespace {
 
-std::uint32_t load_le32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-         (std::uint32_t{p[3]} << 24);
+// The two fields of a size file, width then height.
+StoredSize stored_size_of(const std::uint8_t* fields) {
+  return StoredSize{platform::load_le16(fields), platform::load_le16(fields + 2)};
 }
 
 std::size_t read_some(std::istream& in, std::uint8_t* buffer, std::size_t bytes) {
@@ -33,7 +34,7 @@ using ull = unsigned long long;
 std::optional<StoredSize> read_stored_size(std::istream& size_file) {
   std::array<std::uint8_t, 4> field{};
   if (read_some(size_file, field.data(), field.size()) != field.size()) return std::nullopt;
-  return StoredSize{field[0] | (field[1] << 8), field[2] | (field[3] << 8)};
+  return stored_size_of(field.data());
 }
 
 RasterReport inspect_pair(std::istream& size_file, std::istream& raster_file) {
@@ -42,7 +43,7 @@ RasterReport inspect_pair(std::istream& size_file, std::istream& raster_file) {
   // The size file: its two fields, then whatever follows them (counted, not used).
   const std::size_t first = read_some(size_file, block.data(), 4);
   report.size_file_bytes = first;
-  if (first == 4) report.size = StoredSize{block[0] | (block[1] << 8), block[2] | (block[3] << 8)};
+  if (first == 4) report.size = stored_size_of(block.data());
   while (const std::size_t got = read_some(size_file, block.data(), block.size())) {
     report.size_file_bytes += got;
   }
@@ -54,7 +55,7 @@ RasterReport inspect_pair(std::istream& size_file, std::istream& raster_file) {
   // The raster file: the count, then records in blocks of 100, as the opening effect reads them.
   report.raster_file_bytes = read_some(raster_file, block.data(), effect::raster_count_bytes);
   if (report.raster_file_bytes == effect::raster_count_bytes) {
-    report.run_count = load_le32(block.data());
+    report.run_count = platform::load_le32(block.data());
   }
   for (;;) {
     const std::size_t got = read_some(raster_file, block.data(), block.size());
@@ -64,7 +65,7 @@ RasterReport inspect_pair(std::istream& size_file, std::istream& raster_file) {
       ++report.records_in_file;
       if (!report.run_count || report.records_taken >= *report.run_count) continue;
       ++report.records_taken;
-      const auto run = static_cast<std::int32_t>(load_le32(&block[at + 1]));
+      const auto run = static_cast<std::int32_t>(platform::load_le32(&block[at + 1]));
       if (run <= 0) {
         ++report.empty_runs;
       } else {

@@ -1,11 +1,12 @@
-// Little-endian fields of the stored image files: loads and stores of 16- and 32-bit values byte by
-// byte, so the files read the same on any host.
+// Little-endian fields of the files the system reads and writes (the stored image, bitmap and
+// version resources): loads and stores of 16- and 32-bit values byte by byte, so the files read
+// the same on any host.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-namespace effect {
+namespace platform {
 
 constexpr std::array<std::uint8_t, 2> le16_bytes(std::uint16_t value) {
   return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
@@ -26,4 +27,4 @@ constexpr std::uint32_t load_le32(const std::uint8_t* bytes) {
          (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
-}  // namespace effect
+}  // namespace platform
