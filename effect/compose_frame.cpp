@@ -12,9 +12,9 @@ namespace effect {
 namespace compose {
 namespace {
 
-bool has_avx2() {
+bool has_avx2_and_fma() {
 #ifdef TWIRLIX_COMPOSE_AVX2
-  return __builtin_cpu_supports("avx2");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #else
   return false;
 #endif
@@ -48,7 +48,7 @@ bool kernel_available(Kernel kernel) {
     case Kernel::portable:
       return true;
     case Kernel::avx2:
-      return has_avx2();
+      return has_avx2_and_fma();
   }
   return false;
 }

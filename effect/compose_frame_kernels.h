@@ -1,6 +1,7 @@
 // The kernels that place a planned frame's pixels over the output, all giving the same bytes:
-// a portable one for every machine and an AVX2 one for x86-64 processors that have it. The fast
-// Compose_Frame picks the best one once; tests run each available one against the reference.
+// a portable one for every machine and an AVX2 one for x86-64 processors that have AVX2 and FMA.
+// The fast Compose_Frame picks the best one once; tests run each available one against the
+// reference.
 #pragma once
 
 #include <span>

@@ -46,10 +46,28 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 // round_small is exact, and p − Round(p) is computed exactly (the two are within 1/2 of each
 // other). Otherwise — huge frames, or a non-finite angle whose t and c are NaN — every pixel goes
 // the exact way.
+//
+// The fused form. A kernel may instead take px = dx × c + r_x and py = dx × s + r_y with
+// r_x = fl(ry × c), s = fl(t × c) and r_y = fl(dy × c) held per row and frame, each coordinate
+// then formed by one fused multiply-add. What is bounded here is the exact value of such a sum
+// (the kernel accounts for the one rounding of its multiply-add itself, see
+// compose_frame_avx2.cpp). Against the extended values p' above:
+// X: dx × c + r_x = A·c + ry·c·d1 with |d1| ≤ u, so with |ry| ≤ q·|t|·(1+2u)
+//   |sum − p'| ≤ u·|ry·c| + |A·c|·(2v + v²) ≤ |c|·(w + q·|t|)·(u + 2.01·v)·(1+2u).
+// Y: dx × s + r_y = B·c + M·c·d1 + dy·c·d2, so with the bound on |p' − B·c| above and
+//   |B| ≤ |M| + |dy|:  |sum − p'| ≤ |c|·(|M| + |dy|)·(u + 3.02·v) ≤ |c|·(w·|t| + q)·(u + 3.02·v).
+// Both lie below 2^-52·K for K_X as above and K'_Y = |c|·(w·|t| + q). The plan takes
+// 2^-50·K, computed in doubles as before; the factor 4 of slack covers that computation and the
+// absolute error (at most 2^-1075 a rounding) of a product that underflows, even multiplied by
+// |dx| < 2^31, as long as |c| ≥ 2^-500: then 2^-52·K ≥ 2^-552. The fused form is allowed only
+// where doubles decide, |c| ≥ 2^-500 and both K < 2^32, which keeps every |px|, |py| below 2^33
+// and both bounds below 2^-18.
 namespace {
 
 constexpr double two_to_minus_50 = 0x1p-50;
 constexpr double largest_error = 0x1p-3;
+constexpr double smallest_fused_cosine = 0x1p-500;
+constexpr double largest_fused_term = 0x1p32;
 // Measured on 1920 × 1080 and 3840 × 2160 frames: tiles win at 2.5 radians (about 1200 and 2400
 // lines a row) and lose at 0.3 whatever the size.
 constexpr double tiled_from_lines = 1000;
@@ -86,6 +104,14 @@ FramePlan make_plan(const Bitmap24& output, const Bitmap24& frame, std::uint32_t
   if (plan.doubles_decide) {
     plan.limit_x = 0.5 - error_x;
     plan.limit_y = 0.5 - error_y;
+    const double fused_term_x = abs_c * (wide + high * abs_t);
+    const double fused_term_y = abs_c * (wide * abs_t + high);
+    plan.fused_decide = abs_c >= smallest_fused_cosine && fused_term_x < largest_fused_term &&
+                        fused_term_y < largest_fused_term;
+    if (plan.fused_decide) {
+      plan.fused_error_x = fused_term_x * two_to_minus_50;
+      plan.fused_error_y = fused_term_y * two_to_minus_50;
+    }
     // The matrix [c, −t·c; t·c, c] is r times a rotation with r² = c² (1 + t²); these doubles lie
     // far closer to the exact values than the 10 % the test leaves.
     const double sine = plan.t * plan.c;
@@ -115,9 +141,10 @@ FramePlan make_plan(const Bitmap24& output, const Bitmap24& frame, std::uint32_t
 // against the exact ones is far smaller still). If p at both ends of a run of columns lies within
 // [low − 1/4, high + 1/4], the exact values there lie within [low − 1/2 + E, high + 1/2 − E], so by
 // linearity do all exact values between, and every p in the run lies strictly inside
-// (low − 1/2, high + 1/2), where rounding can only give low … high. The run itself is first
-// solved for approximately, with a further 1/8 to spare, and then checked at its two ends with the
-// very expressions of the kernels; a run that fails the check is dropped.
+// (low − 1/2, high + 1/2), where rounding can only give low … high. So do the extended values
+// themselves, which is what the fixed point of compose_frame_avx2.cpp rounds. The run itself is
+// first solved for approximately, with a further 1/8 to spare, and then checked at its two ends
+// with the very expressions of the portable kernel; a run that fails the check is dropped.
 namespace {
 
 struct Interval {

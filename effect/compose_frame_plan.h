@@ -31,6 +31,13 @@ struct FramePlan {
   bool doubles_decide = false;
   double limit_x = 0;
   double limit_y = 0;
+  // For kernels that form the coordinates with one fused multiply-add each,
+  //   px = dx × c + fl(ry × c) and py = dx × fl(t × c) + fl(dy × c), rounded once:
+  // bounds on how far the exact value of each such expression (before that rounding) lies from
+  // the extended value, and whether they hold (doubles decide, and both bounds below 2^-18).
+  bool fused_decide = false;
+  double fused_error_x = 0;
+  double fused_error_y = 0;
   // t = ±0 and c = 1 (an angle of ±0): every row is only shifted, X = dx + cx and Y = dy + cy.
   bool translation = false;
   // The kernels may walk blocks of rows in skewed column tiles (compose_frame_rows.h): doubles
