@@ -94,10 +94,10 @@ __attribute__((target("avx2,fma"))) Constants constants_of(const FramePlan& plan
       _mm256_setr_epi8(2, 3, 10, 11, 6, 7, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1,  //
                        2, 3, 10, 11, 6, 7, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1),
       _mm256_setr_epi16(3, stride, 3, stride, 0, 0, 0, 0, 3, stride, 3, stride, 0, 0, 0, 0),
-      // Each 128-bit half shuffles its own copy of the 16 source bytes: pixels 0, 1 below and
-      // pixels 2, 3 above.
-      _mm256_setr_epi8(0, 1, 2, 0, 1, 2, -1, -1, 3, 4, 5, 3, 4, 5, -1, -1,  //
-                       6, 7, 8, 6, 7, 8, -1, -1, 9, 10, 11, 9, 10, 11, -1, -1),
+      // Each 128-bit half shuffles its own copy of the 16 source bytes: the heads below, the
+      // tails above.
+      _mm256_setr_epi8(0, 1, 2, 0, 3, 4, 5, 3, 6, 7, 8, 6, 9, 10, 11, 9,  //
+                       1, 2, 4, 5, 7, 8, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1),
       _mm_set1_epi32(3),
       _mm_set1_epi32(-3),
       _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 9, 10, 11, -1),
@@ -115,23 +115,35 @@ __attribute__((target("avx2"))) inline void store_run(std::uint8_t* target, __m1
   _mm_storel_epi64(reinterpret_cast<__m128i*>(target + 7), _mm_bsrli_si128(bytes, 7));
 }
 
-// Six bytes (a pixel and its copy) at base + offset.
-inline void store_pair(std::uint8_t* base, std::uint32_t offset, std::uint64_t pair) {
-  std::memcpy(base + offset, &pair, 6);
-}
-
-// The four pixel pairs in lane order, at the offsets of two pixels in each half of `offsets`.
-// Lanes are taken out of the registers: going through memory instead would stall each narrow
-// load on the wide store before it.
+// The four pixel pairs in lane order, at the offsets of two pixels in each half of `offsets`:
+// each pair as the pixel's three bytes with its first once more, then its last two. Lanes are
+// taken out of the registers: going through memory instead would stall each narrow load on the
+// wide store before it.
 __attribute__((target("avx2"))) inline void store_group(std::uint8_t* base, __m256i offsets,
-                                                        __m256i pairs) {
+                                                        __m256i heads_and_tails) {
+  const __m128i heads = _mm256_castsi256_si128(heads_and_tails);
+  const auto heads_low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(heads));
+  const auto heads_high = static_cast<std::uint64_t>(_mm_extract_epi64(heads, 1));
+  const auto tails =
+      static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm256_extracti128_si256(heads_and_tails, 1)));
   const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(offsets)));
   const auto high =
       static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm256_extracti128_si256(offsets, 1)));
-  store_pair(base, static_cast<std::uint32_t>(low), _mm256_extract_epi64(pairs, 0));
-  store_pair(base, static_cast<std::uint32_t>(low >> 32), _mm256_extract_epi64(pairs, 1));
-  store_pair(base, static_cast<std::uint32_t>(high), _mm256_extract_epi64(pairs, 2));
-  store_pair(base, static_cast<std::uint32_t>(high >> 32), _mm256_extract_epi64(pairs, 3));
+  const auto store = [base](std::uint64_t offset, std::uint64_t head, std::uint64_t tail) {
+    const auto head_bytes = static_cast<std::uint32_t>(head);
+    const auto tail_bytes = static_cast<std::uint16_t>(tail);
+    std::memcpy(base + static_cast<std::uint32_t>(offset), &head_bytes, sizeof head_bytes);
+    std::memcpy(base + static_cast<std::uint32_t>(offset) + 4, &tail_bytes, sizeof tail_bytes);
+  };
+  store(low, heads_low, tails);
+  store(low >> 32, heads_low >> 32, tails >> 16);
+  store(high, heads_high, tails >> 32);
+  store(high >> 32, heads_high >> 32, tails >> 48);
+}
+
+// A group's 16 source bytes, in both halves.
+__attribute__((target("avx2"))) inline __m256i load_group(const std::uint8_t* from) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
 }
 
 // One row's state: its terms, its source pixels and the group being worked on.
@@ -193,12 +205,10 @@ __attribute__((target("avx2,fma"))) std::int64_t place_groups(Bitmap24& output,
   const std::uint8_t* pixels = row.source + 3 * (x - 1);
   // The next group's source bytes are loaded before this group's stores, so the load never waits
   // for those stores' addresses.
-  __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+  __m256i next = load_group(pixels);
   for (; x + lanes - 1 <= end; x += lanes, pixels += 3 * lanes, dx = _mm256_add_pd(dx, step)) {
-    const __m128i raw = next;
-    if (x + 2 * lanes - 1 <= end) {
-      next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 3 * lanes));
-    }
+    const __m256i raw = next;
+    if (x + 2 * lanes - 1 <= end) next = load_group(pixels + 3 * lanes);
     const __m256d fx = _mm256_fmadd_pd(dx, k.scale_x, start_x);
     const __m256d fy = _mm256_fmadd_pd(dx, k.scale_y, start_y);
     // The low 32 bits of each lane: F of X for pixels 0, 1, F of Y for them; then pixels 2, 3.
@@ -238,16 +248,16 @@ __attribute__((target("avx2,fma"))) std::int64_t place_groups(Bitmap24& output,
       // stride − 3 (W − 2) > 3.
       if (rightwards == 7) {
         store_run(base + static_cast<std::uint32_t>(_mm_cvtsi128_si32(four)),
-                  _mm_shuffle_epi8(raw, k.run_right));
+                  _mm_shuffle_epi8(_mm256_castsi256_si128(raw), k.run_right));
         continue;
       }
       if (leftwards == 7) {
         store_run(base + static_cast<std::uint32_t>(_mm_extract_epi32(four, 3)),
-                  _mm_shuffle_epi8(raw, k.run_left));
+                  _mm_shuffle_epi8(_mm256_castsi256_si128(raw), k.run_left));
         continue;
       }
     }
-    store_group(base, offsets, _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(raw), k.pair_bytes));
+    store_group(base, offsets, _mm256_shuffle_epi8(raw, k.pair_bytes));
   }
   return x;
 }
