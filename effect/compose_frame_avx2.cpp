@@ -63,7 +63,7 @@ struct Constants {
   __m256i fraction_limit;    // per 16-bit word of the packed coordinates: 2^16 − 2M or 0xFFFF
   __m256i coordinate_words;  // packed F's → the words X − 1, Y − 1 of two pixels
   __m256i offset_weights;    // 3, stride for each pixel
-  __m256i pair_bytes;        // four 3-byte pixels → four 8-byte "pixel, pixel, 0, 0"
+  __m256i pair_bytes;        // four 3-byte pixels → their four-byte heads, then two-byte tails
   __m128i three, minus_three;
   __m128i run_right, run_left;
   double base_x, base_y;          // 1.5·2^52 + C for X and for Y
