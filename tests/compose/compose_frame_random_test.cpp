@@ -231,5 +231,23 @@ TEST(ComposeFrameRandom, FastKernelsGiveTheReferenceBytes) {
   }
 }
 
+// The AVX2 kernel forms store offsets from 16-bit words: outputs at its limits (a stride of
+// 32 763 bytes, 32 767 rows) and just past them (a stride of 32 768, 32 768 rows, where it hands
+// over to the portable kernel), with frames reaching their far edges, turned so that groups take
+// both the side-by-side stores and the pixel-by-pixel ones.
+TEST(ComposeFrameRandom, OutputsAtTheKernelsWordLimits) {
+  const Case cases[] = {
+      {1, 10921, 160, 400, 40, 0.3, 10720, 80},   {2, 10922, 160, 400, 40, 0.3, 10720, 80},
+      {3, 10921, 40, 600, 20, 0.002, 10700, 20},  {4, 10921, 40, 600, 20, -3.1396, 10700, 20},
+      {5, 24, 32767, 16, 600, 0.0005, 12, 32500}, {6, 24, 32768, 16, 600, 0.0005, 12, 32500},
+      {7, 300, 32767, 200, 300, 2.5, 150, 32700}, {8, 300, 32768, 200, 300, 2.5, 150, 32700},
+  };
+  const std::vector<Composer> fast = fast_composers();
+  for (const Case& c : cases) {
+    const std::string failure = check_case(c, fast);
+    EXPECT_TRUE(failure.empty()) << failure;
+  }
+}
+
 }  // namespace
 }  // namespace twirlix_test
