@@ -21,8 +21,11 @@ namespace {
 // output's pixels. A NaN coordinate (from a non-finite angle) fails both tests and is dropped.
 void store_if_inside(Bitmap24& output, long double X, long double Y, const std::uint8_t* pixel) {
   if (!(X >= 1 && X <= output.width() && Y >= 1 && Y <= output.height())) return;
-  const int column = static_cast<int>(X) - 1;
-  const int row = static_cast<int>(Y) - 1;
+  // Both are whole numbers inside the output here, so going through a double is exact. It keeps
+  // the conversion out of the x87 unit, whose truncating conversion switches the control word
+  // twice per value: measured, that made this loop's time swing eightfold with code layout alone.
+  const int column = static_cast<int>(static_cast<double>(X)) - 1;
+  const int row = static_cast<int>(static_cast<double>(Y)) - 1;
   std::memcpy(output.row(row) + 3 * static_cast<std::size_t>(column), pixel, 3);
 }
 
