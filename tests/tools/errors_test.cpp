@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tool_process.h"
-#include "tools/twirlix/png_io.h"
+#include "tools/common/png_io.h"
 #include "tools/twirlix/sample_form.h"
 
 namespace {
@@ -22,7 +22,7 @@ struct ErrorCase {
 class ToolErrorTest : public testing::TestWithParam<ErrorCase> {
  protected:
   void SetUp() override {
-    twirlix_tool::write_png(scratch_.file("form.png"), twirlix_tool::draw_sample_form(64, 48));
+    tools::write_png(scratch_.file("form.png"), twirlix_tool::draw_sample_form(64, 48));
     std::ifstream good(scratch_.file("form.png"), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(good)), std::istreambuf_iterator<char>());
     std::ofstream(scratch_.file("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);

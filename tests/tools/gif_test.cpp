@@ -9,7 +9,7 @@
 
 #include "test_pictures.h"
 #include "tool_process.h"
-#include "tools/twirlix/png_io.h"
+#include "tools/common/png_io.h"
 #include "tools/twirlix/quantizer.h"
 #include "tools/twirlix/sample_form.h"
 
@@ -63,7 +63,7 @@ std::vector<ShownFrame> play_gif(const std::string& path, int* palette_size = nu
 }
 
 platform::Surface read(const ScratchDir& scratch, const std::string& name) {
-  return twirlix_tool::read_png(scratch.file(name), name);
+  return tools::read_png(scratch.file(name), name);
 }
 
 const std::vector<std::string> kSmallRender = {"--wdmin-create", "8",   "--dobwd-create",    "8",
@@ -118,8 +118,8 @@ TEST(RenderGif, ShowsTheSecondShowingFrameByFrameWithThePausesAsDelays) {
 // Pictures with thousands of colours share one palette of at most 256; the frames stay close.
 TEST(RenderGif, PicturesWithManyColoursAreReducedToOneClosePalette) {
   ScratchDir scratch;
-  twirlix_tool::write_png(scratch.file("form.png"), tools_test::coded_form(64, 48));
-  twirlix_tool::write_png(scratch.file("desktop.png"), tools_test::coded_desktop(160, 120));
+  tools::write_png(scratch.file("form.png"), tools_test::coded_form(64, 48));
+  tools::write_png(scratch.file("desktop.png"), tools_test::coded_desktop(160, 120));
   std::vector<std::string> args = {"render",
                                    "--form",
                                    scratch.file("form.png"),

@@ -6,7 +6,7 @@
 
 #include "test_pictures.h"
 #include "tool_process.h"
-#include "tools/twirlix/png_io.h"
+#include "tools/common/png_io.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using tools_test::ScratchDir;
 class RasterCommandTest : public testing::Test {
  protected:
   void SetUp() override {
-    twirlix_tool::write_png(scratch_.file("form.png"), form_);
+    tools::write_png(scratch_.file("form.png"), form_);
     const tools_test::ToolRun run = tools_test::run_tool(
         {"raster", "encode", scratch_.file("form.png"), "--out", scratch_.file("store")}, scratch_);
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -36,7 +36,7 @@ TEST_F(RasterCommandTest, EncodeThenDecodeGivesThePictureBackButItsBottomRowIsBl
   const tools_test::ToolRun run = tools_test::run_tool(
       {"raster", "decode", scratch_.file("store"), "--out", scratch_.file("back.png")}, scratch_);
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const platform::Surface back = twirlix_tool::read_png(scratch_.file("back.png"), "decoded");
+  const platform::Surface back = tools::read_png(scratch_.file("back.png"), "decoded");
   ASSERT_EQ(back.width(), 61);
   ASSERT_EQ(back.height(), 48);
   platform::Surface expected = form_;
@@ -76,7 +76,7 @@ TEST_F(RasterCommandTest, ACutRasterFileDecodesPartlyAndInfoSaysSo) {
   const tools_test::ToolRun run = tools_test::run_tool(
       {"raster", "decode", scratch_.file("store"), "--out", scratch_.file("back.png")}, scratch_);
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const platform::Surface back = twirlix_tool::read_png(scratch_.file("back.png"), "decoded");
+  const platform::Surface back = tools::read_png(scratch_.file("back.png"), "decoded");
   EXPECT_EQ(back.pixel(0, 0), form_.pixel(0, 0));
   EXPECT_EQ(back.pixel(60, 46), platform::Color{});  // the lost runs were the last ones
 }

@@ -7,7 +7,7 @@
 #include "frame_model.h"
 #include "test_pictures.h"
 #include "tool_process.h"
-#include "tools/twirlix/png_io.h"
+#include "tools/common/png_io.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ struct Placement {
 class RenderFramesTest : public testing::TestWithParam<Placement> {
  protected:
   void SetUp() override {
-    twirlix_tool::write_png(scratch_.file("form.png"), form_);
-    twirlix_tool::write_png(scratch_.file("desktop.png"), desktop_);
+    tools::write_png(scratch_.file("form.png"), form_);
+    tools::write_png(scratch_.file("desktop.png"), desktop_);
     std::vector<std::string> args = {"render",
                                      "--form",
                                      scratch_.file("form.png"),
@@ -47,7 +47,7 @@ class RenderFramesTest : public testing::TestWithParam<Placement> {
   }
 
   platform::Surface frame(const std::string& name) const {
-    return twirlix_tool::read_png(scratch_.file("frames/" + name), name);
+    return tools::read_png(scratch_.file("frames/" + name), name);
   }
   int count_frames(const std::string& prefix) const {
     int count = 0;

@@ -12,8 +12,8 @@
 #include "host/form_writer.h"
 #include "host/property_literal.h"
 #include "host/published_property.h"
+#include "tools/common/tool_error.h"
 #include "tools/designer/commands.h"
-#include "tools/designer/designer_error.h"
 
 namespace designer {
 namespace {
@@ -28,7 +28,7 @@ struct Assignment {
 Assignment split_assignment(const std::string& word) {
   const std::size_t equals = word.find('=');
   if (equals == std::string::npos || equals == 0)
-    throw usage_error("--set takes PROPERTY=VALUE, not \"" + word + "\"");
+    throw tools::usage_error("--set takes PROPERTY=VALUE, not \"" + word + "\"");
   return {word.substr(0, equals), word.substr(equals + 1)};
 }
 
@@ -40,7 +40,7 @@ host::PropertyValue value_of(const host::PublishedProperty& property, const std:
   try {
     return host::parse_literal(property.kind, text);
   } catch (const std::invalid_argument& error) {
-    throw usage_error("--set " + property.name + ": " + error.what());
+    throw tools::usage_error("--set " + property.name + ": " + error.what());
   }
 }
 
@@ -51,8 +51,8 @@ void assign(host::TComponent& component, const Assignment& assignment) {
       host::all_published(component.ClassType());
   const host::PublishedProperty* property = host::find_published(properties, assignment.property);
   if (property == nullptr)
-    throw usage_error("--set: " + component.ClassName() + " has no published property " +
-                      assignment.property);
+    throw tools::usage_error("--set: " + component.ClassName() + " has no published property " +
+                             assignment.property);
   property->set(component, value_of(*property, assignment.value));
 }
 
@@ -75,13 +75,13 @@ void run_new_form(Session& session, ArgumentList& words, std::ostream& out) {
   std::vector<Assignment> assignments;
   for (const std::string& word : words.take_values("--set"))
     assignments.push_back(split_assignment(word));
-  if (!words.take_rest().empty()) throw usage_error("new-form takes no positional words");
-  if (!output) throw usage_error("new-form: --out FILE is needed");
+  if (!words.take_rest().empty()) throw tools::usage_error("new-form takes no positional words");
+  if (!output) throw tools::usage_error("new-form: --out FILE is needed");
   session.ensure_packages();
 
   const host::TClass cls = host::find_class(class_name);
   if (cls == nullptr || cls->create == nullptr)
-    throw failure("no installed package offers a component class " + class_name);
+    throw tools::failure("no installed package offers a component class " + class_name);
   host::TForm form(nullptr);
   form.SetName(form_name);
   form.SetBounds(left, top, width, height);
@@ -91,7 +91,7 @@ void run_new_form(Session& session, ArgumentList& words, std::ostream& out) {
   try {
     host::save_form_file(*output, form);
   } catch (const host::EFilerError& error) {
-    throw failure(error.what());
+    throw tools::failure(error.what());
   }
   out << "wrote " << *output << ": " << form_name << " (TForm, " << width << " x " << height
       << ") with " << component_name << " (" << cls->name << ")\n";
@@ -99,13 +99,13 @@ void run_new_form(Session& session, ArgumentList& words, std::ostream& out) {
 
 void run_read_form(Session& session, ArgumentList& words, std::ostream& out) {
   const std::vector<std::string> files = words.take_rest();
-  if (files.size() != 1) throw usage_error("read-form: name one form file");
+  if (files.size() != 1) throw tools::usage_error("read-form: name one form file");
   session.ensure_packages();
   std::unique_ptr<host::TForm> form;
   try {
     form = host::load_form_file(files.front());
   } catch (const host::EFilerError& error) {
-    throw failure(files.front() + ": " + error.what());
+    throw tools::failure(files.front() + ": " + error.what());
   }
   out << host::write_form(*form);
 }

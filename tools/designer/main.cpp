@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/tool_error.h"
 #include "tools/designer/argument_list.h"
 #include "tools/designer/commands.h"
-#include "tools/designer/designer_error.h"
 #include "tools/designer/session.h"
 
 namespace designer {
@@ -88,8 +88,8 @@ int run(std::vector<std::string> words) {
       std::cout << main_help();
       return 0;
     }
-    throw usage_error(remaining.empty() ? "no command given; see designer --help"
-                                        : "unknown option " + remaining.front());
+    throw tools::usage_error(remaining.empty() ? "no command given; see designer --help"
+                                               : "unknown option " + remaining.front());
   }
   const std::string name = remaining.front();
   if (name == "help") {
@@ -98,7 +98,8 @@ int run(std::vector<std::string> words) {
     return 0;
   }
   const Command* command = find_command(name);
-  if (command == nullptr) throw usage_error("unknown command " + name + "; see designer --help");
+  if (command == nullptr)
+    throw tools::usage_error("unknown command " + name + "; see designer --help");
   if (help) {
     std::cout << command->usage;
     return 0;
@@ -117,11 +118,11 @@ int run(std::vector<std::string> words) {
 int main(int argc, char** argv) {
   try {
     return designer::run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const designer::DesignerError& error) {
+  } catch (const tools::ToolError& error) {
     std::cerr << "designer: " << error.what() << "\n";
     return static_cast<int>(error.code());
   } catch (const std::exception& error) {
     std::cerr << "designer: " << error.what() << "\n";
-    return static_cast<int>(designer::ExitCode::failure);
+    return static_cast<int>(tools::ExitCode::failure);
   }
 }

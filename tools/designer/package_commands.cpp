@@ -1,5 +1,6 @@
 // install, list, palette and bitmap: what the installed packages offer.
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -7,9 +8,10 @@
 #include "host/dib_image.h"
 #include "host/palette.h"
 #include "host/version_info.h"
+#include "platform/surface.h"
+#include "tools/common/png_io.h"
+#include "tools/common/tool_error.h"
 #include "tools/designer/commands.h"
-#include "tools/designer/designer_error.h"
-#include "tools/designer/png_writer.h"
 
 namespace designer {
 namespace {
@@ -81,17 +83,20 @@ std::string capitals(std::string name) {
 
 void no_positional_words(ArgumentList& words, std::string_view command) {
   if (!words.take_rest().empty())
-    throw usage_error(std::string(command) + " takes no file or name");
+    throw tools::usage_error(std::string(command) + " takes no file or name");
 }
 
-RgbPicture enlarged(const host::DibImage& image, int scale) {
-  RgbPicture picture{image.width() * scale, image.height() * scale, {}};
-  picture.rgb.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) {
+platform::Surface enlarged(const host::DibImage& image, int scale) {
+  platform::Surface picture(image.width() * scale, image.height() * scale);
+  for (int y = 0; y < picture.height(); ++y) {
+    std::uint8_t* pixel = picture.row(y);
+    for (int x = 0; x < picture.width(); ++x, pixel += 3) {
       const host::RgbColour colour = image.pixel(x / scale, y / scale);
-      picture.rgb.insert(picture.rgb.end(), {colour.red, colour.green, colour.blue});
+      pixel[0] = colour.blue;
+      pixel[1] = colour.green;
+      pixel[2] = colour.red;
     }
+  }
   return picture;
 }
 
@@ -102,7 +107,7 @@ host::ResourceBytes find_bitmap(const Session& session, const std::string& name)
     if (auto bitmap = session.loader().palette_bitmap(cls)) return *bitmap;
   for (const host::LoadedPackage* package : session.loader().packages())
     if (auto bitmap = package->find_resource(host::resource_type_bitmap, name)) return *bitmap;
-  throw failure("no installed package has a palette bitmap for " + name);
+  throw tools::failure("no installed package has a palette bitmap for " + name);
 }
 
 }  // namespace
@@ -110,7 +115,7 @@ host::ResourceBytes find_bitmap(const Session& session, const std::string& name)
 void run_install(Session& session, ArgumentList& words, std::ostream& out) {
   const std::vector<std::string> files = words.take_rest();
   if (files.empty() && session.loader().packages().empty())
-    throw usage_error("install: name the package files to install");
+    throw tools::usage_error("install: name the package files to install");
   for (const std::string& file : files) session.install(file);
   for (const host::LoadedPackage* package : session.loader().packages()) describe(*package, out);
 }
@@ -145,8 +150,8 @@ void run_bitmap(Session& session, ArgumentList& words, std::ostream& out) {
   const std::optional<std::string> output = words.take_value("--out");
   const std::optional<std::string> scale_text = words.take_value("--scale");
   const std::vector<std::string> names = words.take_rest();
-  if (names.size() != 1) throw usage_error("bitmap: name one component or bitmap");
-  if (!output) throw usage_error("bitmap: --out FILE.png is needed");
+  if (names.size() != 1) throw tools::usage_error("bitmap: name one component or bitmap");
+  if (!output) throw tools::usage_error("bitmap: --out FILE.png is needed");
   const int scale = scale_text ? parse_int("--scale", *scale_text, 1, 64) : 8;
   session.ensure_packages();
 
@@ -154,13 +159,14 @@ void run_bitmap(Session& session, ArgumentList& words, std::ostream& out) {
   try {
     image = host::DibImage::read(find_bitmap(session, names.front()));
   } catch (const host::EInvalidGraphic& error) {
-    throw failure(names.front() + ": " + error.what());
+    throw tools::failure(names.front() + ": " + error.what());
   }
-  const RgbPicture picture = enlarged(image, scale);
-  write_png(*output, picture);
+  const platform::Surface picture = enlarged(image, scale);
+  tools::write_png(*output, picture);
   out << names.front() << ": " << image.width() << " x " << image.height() << ", "
       << image.header().bit_count << " bits per pixel, " << image.colour_table().size()
-      << " colours; wrote " << *output << " (" << picture.width << " x " << picture.height << ")\n";
+      << " colours; wrote " << *output << " (" << picture.width() << " x " << picture.height()
+      << ")\n";
 }
 
 }  // namespace designer

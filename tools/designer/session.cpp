@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "tools/designer/designer_error.h"
+#include "tools/common/tool_error.h"
 
 namespace designer {
 
@@ -11,7 +11,7 @@ const host::LoadedPackage& Session::install(const std::filesystem::path& file) {
   try {
     return loader_.load(file);
   } catch (const host::EPackageError& error) {
-    throw failure(error.what());
+    throw tools::failure(error.what());
   }
 }
 
@@ -25,9 +25,10 @@ void Session::ensure_packages() {
   const int generation = loader_.generation();
   const std::optional<std::filesystem::path> file = default_package(generation);
   if (!file)
-    throw failure("no package named, and PacTwirlixD" + std::to_string(generation) +
-                  ".so is not next to the designer nor where the packages were built; name one "
-                  "with --package FILE");
+    throw tools::failure(
+        "no package named, and PacTwirlixD" + std::to_string(generation) +
+        ".so is not next to the designer nor where the packages were built; name one "
+        "with --package FILE");
   install(*file);
 }
 

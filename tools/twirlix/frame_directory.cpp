@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "tools/twirlix/png_io.h"
-#include "tools/twirlix/tool_error.h"
+#include "tools/common/png_io.h"
+#include "tools/common/tool_error.h"
 
 namespace twirlix_tool {
 namespace {
@@ -53,19 +53,19 @@ FrameDirectory::FrameDirectory(std::string path) : path_(std::move(path)) {
   std::error_code error;
   fs::create_directories(path_, error);
   if (error || !fs::is_directory(path_)) {
-    throw failure("cannot make the frame directory '" + path_ + "'" +
-                  (error ? ": " + error.message() : ""));
+    throw tools::failure("cannot make the frame directory '" + path_ + "'" +
+                         (error ? ": " + error.message() : ""));
   }
   remove_earlier_frames(path_);
 }
 
 void FrameDirectory::write_frame(effect::EffectKind kind, const platform::Surface& screen) {
   int& count = kind == effect::EffectKind::Opening ? opening_ : closing_;
-  write_png((fs::path(path_) / frame_file_name(kind, ++count)).string(), screen);
+  tools::write_png((fs::path(path_) / frame_file_name(kind, ++count)).string(), screen);
 }
 
 void FrameDirectory::write_closed(const platform::Surface& screen) {
-  write_png((fs::path(path_) / "closed.png").string(), screen);
+  tools::write_png((fs::path(path_) / "closed.png").string(), screen);
 }
 
 }  // namespace twirlix_tool

@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
+#include "tools/common/tool_error.h"
 #include "tools/twirlix/quantizer.h"
-#include "tools/twirlix/tool_error.h"
 
 namespace twirlix_tool {
 namespace {
@@ -115,7 +115,7 @@ ColorMap make_color_map(const Palette& palette) {
   int size = 2;
   while (size < static_cast<int>(palette.colors.size()) + 1) size *= 2;
   ColorMap map(GifMakeMapObject(size, nullptr));
-  if (!map) throw failure("out of memory for the GIF palette");
+  if (!map) throw tools::failure("out of memory for the GIF palette");
   for (int i = 0; i < size; ++i) {
     const platform::Color c =
         i < static_cast<int>(palette.colors.size()) ? palette.colors[i] : platform::Color{};
@@ -132,7 +132,7 @@ class GifFile {
   explicit GifFile(const std::string& path) : path_(path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
-      throw failure("cannot write '" + path_ + "': " + std::strerror(errno));
+      throw tools::failure("cannot write '" + path_ + "': " + std::strerror(errno));
     }
     int error = 0;
     gif_ = EGifOpenFileHandle(fd, &error);  // owns the descriptor once it succeeds
@@ -169,7 +169,7 @@ class GifFile {
  private:
   [[noreturn]] void fail(int error) const {
     const char* reason = GifErrorString(error);
-    throw failure("cannot write '" + path_ + "': " + (reason ? reason : "GIF error"));
+    throw tools::failure("cannot write '" + path_ + "': " + (reason ? reason : "GIF error"));
   }
 
   std::string path_;
@@ -226,7 +226,8 @@ void GifAnimation::add_frame(const platform::Surface& screen, int delay) {
 }
 
 int GifAnimation::write(const std::string& path) const {
-  if (frames_.empty()) throw failure("cannot write '" + path + "': the animation has no frame");
+  if (frames_.empty())
+    throw tools::failure("cannot write '" + path + "': the animation has no frame");
   ColorHistogram histogram;
   for (const Frame& frame : frames_) histogram.add_pixels(frame.pixels);
   const Palette palette = make_palette(histogram, 255);  // one entry stays free for transparency

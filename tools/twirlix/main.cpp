@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "host/filer_error.h"
+#include "tools/common/tool_error.h"
 #include "tools/twirlix/commands.h"
-#include "tools/twirlix/tool_error.h"
 
 namespace {
 
-using twirlix_tool::ExitCode;
+using tools::ExitCode;
 
 int report(ExitCode code, const std::string& message) {
   std::fflush(stdout);
@@ -22,7 +22,7 @@ int report(ExitCode code, const std::string& message) {
 int run(const std::vector<std::string>& args) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::printf("%s", twirlix_tool::main_help().c_str());
-    return args.empty() ? static_cast<int>(ExitCode::Usage) : 0;
+    return args.empty() ? static_cast<int>(ExitCode::usage) : 0;
   }
   const std::vector<std::string> words(args.begin() + 1, args.end());
   if (args[0] == "render") {
@@ -32,9 +32,9 @@ int run(const std::vector<std::string>& args) {
   } else if (args[0] == "schedule") {
     twirlix_tool::run_schedule(words);
   } else {
-    throw twirlix_tool::usage_error("unknown command '" + args[0] + "' (see twirlix --help)");
+    throw tools::usage_error("unknown command '" + args[0] + "' (see twirlix --help)");
   }
-  if (std::fflush(stdout) != 0) throw twirlix_tool::failure("cannot write to standard output");
+  if (std::fflush(stdout) != 0) throw tools::failure("cannot write to standard output");
   return 0;
 }
 
@@ -43,11 +43,11 @@ int run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   try {
     return run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const twirlix_tool::ToolError& error) {
+  } catch (const tools::ToolError& error) {
     return report(error.code(), error.what());
   } catch (const std::bad_alloc&) {
-    return report(ExitCode::Failure, "out of memory");
+    return report(ExitCode::failure, "out of memory");
   } catch (const std::exception& error) {
-    return report(ExitCode::Failure, error.what());
+    return report(ExitCode::failure, error.what());
   }
 }

@@ -5,7 +5,7 @@
 #include "component/TTwirlix.h"
 #include "host/cp1251.h"
 #include "host/message_dlg_recorder.h"
-#include "tools/twirlix/tool_error.h"
+#include "tools/common/tool_error.h"
 
 namespace twirlix_tool {
 namespace {
@@ -84,7 +84,7 @@ void report_refused_values(const std::function<void()>& action) {
       messages += host::cp1251_to_utf8(call.message);
     }
   }
-  if (!messages.empty()) throw usage_error(messages);
+  if (!messages.empty()) throw tools::usage_error(messages);
 }
 
 void assign_properties(TTwirlix& twirlix, const PropertyValues& values) {
@@ -105,8 +105,9 @@ void assign_properties(TTwirlix& twirlix, const PropertyValues& values) {
 std::string to_component_text(const std::string& utf8, const std::string& option) {
   const std::string converted = host::utf8_to_cp1251(utf8);
   if (host::cp1251_to_utf8(converted) != utf8) {
-    throw usage_error(option + ": '" + utf8 +
-                      "' holds characters that Windows-1251, the component's code page, lacks");
+    throw tools::usage_error(
+        option + ": '" + utf8 +
+        "' holds characters that Windows-1251, the component's code page, lacks");
   }
   return converted;
 }

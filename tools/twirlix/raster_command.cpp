@@ -13,13 +13,13 @@
 #include "host/TForm.h"
 #include "host/cp1251.h"
 #include "platform/display.h"
+#include "tools/common/png_io.h"
+#include "tools/common/tool_error.h"
 #include "tools/twirlix/commands.h"
 #include "tools/twirlix/options.h"
-#include "tools/twirlix/png_io.h"
 #include "tools/twirlix/property_options.h"
 #include "tools/twirlix/raster_report.h"
 #include "tools/twirlix/store_directory.h"
-#include "tools/twirlix/tool_error.h"
 
 namespace twirlix_tool {
 namespace {
@@ -64,14 +64,15 @@ PairNames names_from(const ParsedArguments& arguments) {
     names.raster = to_component_text(*text, "--file-namerastr");
   if (auto text = arguments.value("file-namesize"))
     names.size = to_component_text(*text, "--file-namesize");
-  if (names.raster.empty() || names.size.empty()) throw usage_error("a file name cannot be empty");
+  if (names.raster.empty() || names.size.empty())
+    throw tools::usage_error("a file name cannot be empty");
   return names;
 }
 
 std::string one_positional(const ParsedArguments& arguments, const char* what) {
   if (arguments.positional().size() != 2) {
-    throw usage_error(std::string("raster ") + arguments.positional().front() + " takes " + what +
-                      " (see twirlix raster --help)");
+    throw tools::usage_error(std::string("raster ") + arguments.positional().front() + " takes " +
+                             what + " (see twirlix raster --help)");
   }
   return arguments.positional()[1];
 }
@@ -90,7 +91,8 @@ class StreamByteSource : public effect::ByteSource {
 
 std::ifstream open_stored(const fs::path& path, const char* what) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw failure(std::string("cannot open the ") + what + " '" + path.string() + "'");
+  if (!in)
+    throw tools::failure(std::string("cannot open the ") + what + " '" + path.string() + "'");
   return in;
 }
 
@@ -109,29 +111,30 @@ void run_info(const std::string& dir, const PairNames& names) {
 void run_decode(const std::string& dir, const PairNames& names, const std::string& out) {
   std::ifstream size_in = open_stored(stored_file(dir, names.size), "size file");
   const std::optional<StoredSize> size = read_stored_size(size_in);
-  if (!size) throw failure("the size file in '" + dir + "' is shorter than its 4 bytes");
+  if (!size) throw tools::failure("the size file in '" + dir + "' is shorter than its 4 bytes");
   if (size->width == 0 || size->height == 0) {
-    throw failure("the stored size is " + std::to_string(size->width) + "x" +
-                  std::to_string(size->height) + ": there is no picture to decode");
+    throw tools::failure("the stored size is " + std::to_string(size->width) + "x" +
+                         std::to_string(size->height) + ": there is no picture to decode");
   }
-  if (static_cast<long long>(size->width) * size->height > kMaxPicturePixels) {
-    throw failure("the stored size " + std::to_string(size->width) + "x" +
-                  std::to_string(size->height) + " is larger than this tool decodes");
+  if (static_cast<long long>(size->width) * size->height > tools::kMaxPicturePixels) {
+    throw tools::failure("the stored size " + std::to_string(size->width) + "x" +
+                         std::to_string(size->height) + " is larger than this tool decodes");
   }
   std::ifstream raster_in = open_stored(stored_file(dir, names.raster), "raster file");
   StreamByteSource source(raster_in);
   const std::optional<std::uint32_t> run_count = effect::read_run_count(source);
-  if (!run_count) throw failure("the raster file in '" + dir + "' is shorter than its run count");
+  if (!run_count)
+    throw tools::failure("the raster file in '" + dir + "' is shorter than its run count");
   platform::Surface picture(size->width, size->height);
   effect::expand_raster_records(source, *run_count,
                                 std::span<std::uint8_t>(picture.data(), picture.size_bytes()));
-  write_png(out, picture);
+  tools::write_png(out, picture);
   std::printf("wrote %s (%dx%d)\n", out.c_str(), size->width, size->height);
 }
 
 // Shows the picture as a form on a screen of its size and lets the component store it.
 void run_encode(const std::string& png, const PairNames& names, const std::string& out) {
-  platform::Surface picture = read_png(png, "picture");
+  platform::Surface picture = tools::read_png(png, "picture");
   const int width = picture.width(), height = picture.height();
   const StoreDirectory store = StoreDirectory::use(out);
   const platform::DisplayScope display(platform::make_headless_display(width, height));
@@ -152,7 +155,7 @@ void run_encode(const std::string& png, const PairNames& names, const std::strin
   twirlix->Write_Rastr();
   std::error_code error;
   const auto bytes = fs::file_size(stored_file(store.temp_dir(), names.raster), error);
-  if (error) throw failure("the component did not write the raster file into '" + out + "'");
+  if (error) throw tools::failure("the component did not write the raster file into '" + out + "'");
   std::printf("wrote %s and %s in %s (%dx%d, raster file %llu bytes)\n",
               host::cp1251_to_utf8(names.raster).c_str(), host::cp1251_to_utf8(names.size).c_str(),
               store.temp_dir().c_str(), width, height, static_cast<unsigned long long>(bytes));
@@ -165,7 +168,7 @@ void run_raster(const Words& words) {
       parse_arguments(words, {{"out"}, {"file-namerastr"}, {"file-namesize"}, {"help", false}});
   if (arguments.has("help") || arguments.positional().empty()) {
     if (!arguments.has("help"))
-      throw usage_error("raster needs info, decode or encode (see --help)");
+      throw tools::usage_error("raster needs info, decode or encode (see --help)");
     std::printf("%s", kRasterHelp);
     return;
   }
@@ -173,16 +176,16 @@ void run_raster(const Words& words) {
   const PairNames names = names_from(arguments);
   const std::optional<std::string> out = arguments.value("out");
   if (action == "info") {
-    if (out) throw usage_error("raster info takes no --out");
+    if (out) throw tools::usage_error("raster info takes no --out");
     run_info(one_positional(arguments, "a directory"), names);
   } else if (action == "decode") {
-    if (!out) throw usage_error("raster decode needs --out PNG");
+    if (!out) throw tools::usage_error("raster decode needs --out PNG");
     run_decode(one_positional(arguments, "a directory"), names, *out);
   } else if (action == "encode") {
-    if (!out) throw usage_error("raster encode needs --out DIR");
+    if (!out) throw tools::usage_error("raster encode needs --out DIR");
     run_encode(one_positional(arguments, "a PNG picture"), names, *out);
   } else {
-    throw usage_error("raster takes info, decode or encode, not '" + action + "'");
+    throw tools::usage_error("raster takes info, decode or encode, not '" + action + "'");
   }
 }
 

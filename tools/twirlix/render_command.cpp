@@ -4,11 +4,11 @@
 #include <optional>
 #include <system_error>
 
+#include "tools/common/tool_error.h"
 #include "tools/twirlix/commands.h"
 #include "tools/twirlix/form_life.h"
 #include "tools/twirlix/render_recorder.h"
 #include "tools/twirlix/scene.h"
-#include "tools/twirlix/tool_error.h"
 
 namespace twirlix_tool {
 namespace {
@@ -57,11 +57,12 @@ void run_render(const Words& words) {
     return;
   }
   if (!arguments.positional().empty()) {
-    throw usage_error("render takes no argument '" + arguments.positional().front() + "'");
+    throw tools::usage_error("render takes no argument '" + arguments.positional().front() + "'");
   }
   const std::optional<std::string> out = arguments.value("out");
   const std::optional<std::string> frames_dir = arguments.value("frames");
-  if (!out && !frames_dir) throw usage_error("render needs --out GIF or --frames DIR (see --help)");
+  if (!out && !frames_dir)
+    throw tools::usage_error("render needs --out GIF or --frames DIR (see --help)");
 
   Scene scene(read_scene_options(arguments));
   std::optional<GifAnimation> gif;

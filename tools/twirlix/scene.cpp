@@ -4,10 +4,10 @@
 #include "component/twirlix_class.h"
 #include "host/filer_error.h"
 #include "host/form_reader.h"
-#include "tools/twirlix/png_io.h"
+#include "tools/common/png_io.h"
+#include "tools/common/tool_error.h"
 #include "tools/twirlix/sample_desktop.h"
 #include "tools/twirlix/sample_form.h"
-#include "tools/twirlix/tool_error.h"
 
 namespace twirlix_tool {
 namespace {
@@ -18,9 +18,9 @@ std::string size_text(int width, int height) {
 
 platform::Surface make_desktop(const SceneOptions& options) {
   if (options.desktop_png && options.screen_size) {
-    throw usage_error("--desktop and --screen both give the screen's size; give one");
+    throw tools::usage_error("--desktop and --screen both give the screen's size; give one");
   }
-  if (options.desktop_png) return read_png(*options.desktop_png, "desktop picture");
+  if (options.desktop_png) return tools::read_png(*options.desktop_png, "desktop picture");
   const Size size = options.screen_size.value_or(kDefaultScreenSize);
   return draw_sample_desktop(size.width, size.height);
 }
@@ -40,8 +40,8 @@ TTwirlix& twirlix_on(host::TForm& form, const std::string& path) {
     }
   }
   if (count != 1) {
-    throw failure("the form file '" + path + "' places " + std::to_string(count) +
-                  " TTwirlix components on its form; it should place one");
+    throw tools::failure("the form file '" + path + "' places " + std::to_string(count) +
+                         " TTwirlix components on its form; it should place one");
   }
   return *found;
 }
@@ -51,7 +51,7 @@ TTwirlix& load_form_file(host::TForm& form, const std::string& path) {
   try {
     report_refused_values([&] { host::load_form_file(path, form); });
   } catch (const host::EFilerError& error) {
-    throw failure("cannot load the form file '" + path + "': " + error.what());
+    throw tools::failure("cannot load the form file '" + path + "': " + error.what());
   }
   return twirlix_on(form, path);
 }
@@ -59,18 +59,19 @@ TTwirlix& load_form_file(host::TForm& form, const std::string& path) {
 // The picture of the form at the size the options agree on.
 platform::Surface make_form_picture(const SceneOptions& options, std::optional<Size> stored) {
   if (options.form_png && options.form_size) {
-    throw usage_error("--form and --size both give the form's size; give one");
+    throw tools::usage_error("--form and --size both give the form's size; give one");
   }
   platform::Surface picture;
   if (options.form_png) {
-    picture = read_png(*options.form_png, "form picture");
+    picture = tools::read_png(*options.form_png, "form picture");
   } else {
     const Size size = options.form_size.value_or(stored.value_or(kDefaultFormSize));
     picture = draw_sample_form(size.width, size.height);
   }
   if (stored && (picture.width() != stored->width || picture.height() != stored->height)) {
-    throw usage_error("the form file stores a form of " + size_text(stored->width, stored->height) +
-                      " but the form given is " + size_text(picture.width(), picture.height()));
+    throw tools::usage_error("the form file stores a form of " +
+                             size_text(stored->width, stored->height) + " but the form given is " +
+                             size_text(picture.width(), picture.height()));
   }
   return picture;
 }
@@ -88,10 +89,10 @@ SceneOptions read_scene_options(const ParsedArguments& arguments) {
   SceneOptions options;
   options.form_png = arguments.value("form");
   if (auto text = arguments.value("size"))
-    options.form_size = parse_size(*text, "--size", kMaxPictureSide);
+    options.form_size = parse_size(*text, "--size", tools::kMaxPictureSide);
   options.desktop_png = arguments.value("desktop");
   if (auto text = arguments.value("screen")) {
-    options.screen_size = parse_size(*text, "--screen", kMaxPictureSide);
+    options.screen_size = parse_size(*text, "--screen", tools::kMaxPictureSide);
   }
   if (auto text = arguments.value("at")) options.at = parse_position(*text, "--at");
   options.form_file = arguments.value("form-file");
@@ -99,9 +100,10 @@ SceneOptions read_scene_options(const ParsedArguments& arguments) {
   options.properties = read_property_options(arguments);
   for (const Size* size : {options.form_size ? &*options.form_size : nullptr,
                            options.screen_size ? &*options.screen_size : nullptr}) {
-    if (size && static_cast<long long>(size->width) * size->height > kMaxPicturePixels) {
-      throw usage_error(size_text(size->width, size->height) + " is more than the " +
-                        std::to_string(kMaxPicturePixels) + " pixels a picture may have");
+    if (size && static_cast<long long>(size->width) * size->height > tools::kMaxPicturePixels) {
+      throw tools::usage_error(size_text(size->width, size->height) + " is more than the " +
+                               std::to_string(tools::kMaxPicturePixels) +
+                               " pixels a picture may have");
     }
   }
   return options;
@@ -129,13 +131,14 @@ Scene::Scene(const SceneOptions& options) : store_(make_store(options)) {
     twirlix_ = &load_form_file(*form_, *options.form_file);
     stored = Size{form_->Width(), form_->Height()};
     if (stored->width <= 0 || stored->height <= 0) {
-      throw failure("the form file '" + *options.form_file +
-                    "' stores no Width and Height for its form");
+      throw tools::failure("the form file '" + *options.form_file +
+                           "' stores no Width and Height for its form");
     }
-    if (stored->width > kMaxPictureSide || stored->height > kMaxPictureSide ||
-        static_cast<long long>(stored->width) * stored->height > kMaxPicturePixels) {
-      throw failure("the form file '" + *options.form_file + "' stores a form of " +
-                    size_text(stored->width, stored->height) + ", larger than this tool shows");
+    if (stored->width > tools::kMaxPictureSide || stored->height > tools::kMaxPictureSide ||
+        static_cast<long long>(stored->width) * stored->height > tools::kMaxPicturePixels) {
+      throw tools::failure("the form file '" + *options.form_file + "' stores a form of " +
+                           size_text(stored->width, stored->height) +
+                           ", larger than this tool shows");
     }
   }
   platform::Surface picture = make_form_picture(options, stored);
@@ -144,8 +147,9 @@ Scene::Scene(const SceneOptions& options) : store_(make_store(options)) {
   desktop_ =
       options.screen_fits_form ? draw_sample_desktop(width, height + 2) : make_desktop(options);
   if (width > desktop_.width() || height > desktop_.height()) {
-    throw usage_error("the form (" + size_text(width, height) + ") is larger than the desktop (" +
-                      size_text(desktop_.width(), desktop_.height()) + ")");
+    throw tools::usage_error("the form (" + size_text(width, height) +
+                             ") is larger than the desktop (" +
+                             size_text(desktop_.width(), desktop_.height()) + ")");
   }
   display_ = std::make_unique<platform::DisplayScope>(platform::make_headless_display(desktop_));
   const Position at = options.at.value_or(
@@ -155,7 +159,8 @@ Scene::Scene(const SceneOptions& options) : store_(make_store(options)) {
   if (twirlix_ == nullptr) twirlix_ = &host::make_owned<TTwirlix>(*form_);
   assign_properties(*twirlix_, options.properties);
   if (twirlix_->temp_dir() != store_.temp_dir()) {
-    throw failure("the component did not take the store directory '" + store_.temp_dir() + "'");
+    throw tools::failure("the component did not take the store directory '" + store_.temp_dir() +
+                         "'");
   }
   check_store_paths(twirlix_->temp_dir(), twirlix_->FileNamerastr(), twirlix_->FileNamesize());
 }

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/common/tool_error.h"
 #include "tools/twirlix/commands.h"
 #include "tools/twirlix/form_life.h"
 #include "tools/twirlix/scene.h"
-#include "tools/twirlix/tool_error.h"
 
 namespace twirlix_tool {
 namespace {
@@ -39,7 +39,7 @@ class ScheduleListener : public LifeObserver {
 effect::EffectKind effect_named(const std::string& name) {
   if (name == "open") return effect::EffectKind::Opening;
   if (name == "close") return effect::EffectKind::Closing;
-  throw usage_error("schedule takes open or close, not '" + name + "'");
+  throw tools::usage_error("schedule takes open or close, not '" + name + "'");
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ void run_schedule(const Words& words) {
     return;
   }
   if (arguments.positional().size() != 1) {
-    throw usage_error("schedule takes one effect: open or close (see --help)");
+    throw tools::usage_error("schedule takes one effect: open or close (see --help)");
   }
   const effect::EffectKind kind = effect_named(arguments.positional().front());
 

@@ -11,7 +11,7 @@
 
 #include "effect/stored_file_path.h"
 #include "host/cp1251.h"
-#include "tools/twirlix/tool_error.h"
+#include "tools/common/tool_error.h"
 
 namespace twirlix_tool {
 namespace {
@@ -26,9 +26,10 @@ std::string checked_temp_dir(const fs::path& directory) {
   std::string temp_dir = directory.string();
   if (temp_dir.empty() || temp_dir.back() != '/') temp_dir += '/';
   if (temp_dir.size() > kLongestTempDir) {
-    throw failure("the store directory '" + directory.string() + "' has a path of " +
-                  std::to_string(temp_dir.size()) + " characters; the component holds at most " +
-                  std::to_string(kLongestTempDir) + " (its trailing '/' included)");
+    throw tools::failure("the store directory '" + directory.string() + "' has a path of " +
+                         std::to_string(temp_dir.size()) +
+                         " characters; the component holds at most " +
+                         std::to_string(kLongestTempDir) + " (its trailing '/' included)");
   }
   return temp_dir;
 }
@@ -46,8 +47,8 @@ StoreDirectory StoreDirectory::make_private() {
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) {  // mode 0700
-    throw failure("cannot make a private store directory from '" + pattern +
-                  "': " + std::strerror(errno));
+    throw tools::failure("cannot make a private store directory from '" + pattern +
+                         "': " + std::strerror(errno));
   }
   const fs::path made(buffer.data());
   try {
@@ -62,12 +63,13 @@ StoreDirectory StoreDirectory::make_private() {
 StoreDirectory StoreDirectory::use(const std::string& path) {
   std::error_code error;
   const fs::path directory = fs::absolute(path, error).lexically_normal();
-  if (error) throw failure("cannot use the store directory '" + path + "': " + error.message());
+  if (error)
+    throw tools::failure("cannot use the store directory '" + path + "': " + error.message());
   std::string temp_dir = checked_temp_dir(directory);
   if (!fs::is_directory(directory, error)) {
     fs::create_directories(directory, error);
     if (error) {
-      throw failure("cannot make the store directory '" + path + "': " + error.message());
+      throw tools::failure("cannot make the store directory '" + path + "': " + error.message());
     }
     ::chmod(directory.c_str(), 0700);  // it will hold a picture of the screen
   }
@@ -102,10 +104,10 @@ void check_store_paths(const std::string& temp_dir, const std::string& raster_na
                        const std::string& size_name) {
   for (const std::string* name : {&raster_name, &size_name}) {
     if (!effect::stored_file_path(temp_dir, *name)) {
-      throw failure("the stored file '" + host::cp1251_to_utf8(*name) + "' in '" + temp_dir +
-                    "' has a path longer than the " +
-                    std::to_string(effect::longest_stored_file_path) +
-                    " characters the component can open; choose a shorter --store or name");
+      throw tools::failure("the stored file '" + host::cp1251_to_utf8(*name) + "' in '" + temp_dir +
+                           "' has a path longer than the " +
+                           std::to_string(effect::longest_stored_file_path) +
+                           " characters the component can open; choose a shorter --store or name");
     }
   }
 }

@@ -11,13 +11,13 @@
 
 #include "platform/surface.h"
 
-namespace twirlix_tool {
+namespace tools {
 
 constexpr int kMaxPictureSide = 16384;
 constexpr long long kMaxPicturePixels = 1LL << 25;  // 32 M pixels, 96 MB as a Surface
 
-// `what` names the picture in error messages ("form picture", "desktop"). Throws ToolError.
+// `what` names the picture in error messages ("form picture", "desktop"). Throws a ToolError.
 platform::Surface read_png(const std::string& path, const std::string& what);
 void write_png(const std::string& path, const platform::Surface& picture);
 
-}  // namespace twirlix_tool
+}  // namespace tools

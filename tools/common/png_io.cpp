@@ -1,12 +1,12 @@
-#include "tools/twirlix/png_io.h"
+#include "tools/common/png_io.h"
 
 #include <png.h>
 
 #include <cstring>
 
-#include "tools/twirlix/tool_error.h"
+#include "tools/common/tool_error.h"
 
-namespace twirlix_tool {
+namespace tools {
 namespace {
 
 // Frees what libpng holds for an image on every path, including the error returns.
@@ -67,4 +67,4 @@ void write_png(const std::string& path, const platform::Surface& picture) {
   }
 }
 
-}  // namespace twirlix_tool
+}  // namespace tools
