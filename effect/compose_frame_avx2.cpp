@@ -48,7 +48,8 @@ namespace {
 
 constexpr int lanes = 4;
 constexpr int all_lanes = (1 << lanes) - 1;
-constexpr double unit = 65536.0;              // 2^16: one in the fixed point
+constexpr std::int64_t one_fixed = 65536;  // 2^16: one in the fixed point
+constexpr double unit = one_fixed;
 constexpr double fixed_base = 0x1.8p52;       // 1.5 × 2^52: F = f − fixed_base
 constexpr std::int64_t widest_words = 32767;  // rows and stride fit a signed 16-bit word
 
@@ -75,11 +76,13 @@ __attribute__((target("avx2,fma"))) Constants constants_of(const FramePlan& plan
   const auto stride = static_cast<std::int16_t>(output.stride());
   const std::int64_t margin_x = tie_margin(plan.fused_error_x);
   const std::int64_t margin_y = tie_margin(plan.fused_error_y);
-  const auto limit_x = static_cast<std::int16_t>(65536 - 2 * margin_x);
-  const auto limit_y = static_cast<std::int16_t>(65536 - 2 * margin_y);
+  const std::int64_t fraction_x = one_fixed - 2 * margin_x;
+  const std::int64_t fraction_y = one_fixed - 2 * margin_y;
+  const auto limit_x = static_cast<std::int16_t>(fraction_x);
+  const auto limit_y = static_cast<std::int16_t>(fraction_y);
   const std::int16_t any = -1;
   const auto base = [](std::int64_t centre, std::int64_t margin) {
-    return fixed_base + static_cast<double>((centre - 1) * 65536 + 32768 - margin);
+    return fixed_base + static_cast<double>((centre - 1) * one_fixed + one_fixed / 2 - margin);
   };
   return Constants{
       _mm256_set1_pd(plan.c * unit),
@@ -104,8 +107,8 @@ __attribute__((target("avx2,fma"))) Constants constants_of(const FramePlan& plan
       _mm_setr_epi8(9, 10, 11, 9, 10, 11, 6, 7, 8, 3, 4, 5, 0, 1, 2, -1),
       base(plan.cx, margin_x),
       base(plan.cy, margin_y),
-      65536 - 2 * margin_x,
-      65536 - 2 * margin_y,
+      fraction_x,
+      fraction_y,
   };
 }
 
