@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "effect/compose_frame.h"
-#include "effect/compose_frame_kernels.h"
+#include "effect/compose/compose_frame.h"
+#include "effect/compose/compose_frame_kernels.h"
 
 namespace {
 

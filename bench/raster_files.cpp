@@ -21,10 +21,10 @@
 
 #include "component/TTwirlix.h"
 #include "effect/Bitmap24.h"
-#include "effect/raster_encoder.h"
-#include "effect/raster_expander.h"
-#include "effect/stored_image_reader.h"
-#include "host/TForm.h"
+#include "effect/store/raster_encoder.h"
+#include "effect/store/raster_expander.h"
+#include "effect/store/stored_image_reader.h"
+#include "host/objects/TForm.h"
 #include "platform/display.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "component/messages.h"
-#include "host/TForm.h"
-#include "host/message_dlg.h"
+#include "host/dialogs/message_dlg.h"
+#include "host/objects/TForm.h"
 
 namespace {
 
@@ -56,6 +56,10 @@ host::TForm& TTwirlix::form() const {
   host::TForm* const owner_form = host::as<host::TForm>(Owner());
   if (owner_form == nullptr) throw std::invalid_argument("TTwirlix has no owner form to measure");
   return *owner_form;
+}
+
+effect::FormRect TTwirlix::form_rect() const {
+  return {GetFormLeft(), GetFormTop(), GetFormWidth(), GetFormHeight()};
 }
 
 std::int32_t TTwirlix::GetFormWidth() const {

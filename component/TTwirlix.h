@@ -12,8 +12,9 @@
 #include <string>
 #include <utility>
 
+#include "effect/effect_inputs.h"
 #include "effect/frame_event.h"
-#include "host/TComponent.h"
+#include "host/objects/TComponent.h"
 #include "platform/win32.h"
 
 namespace host {
@@ -50,7 +51,7 @@ class TTwirlix : public host::TComponent {
   void SetDobwdClose(std::int32_t value);
   void SetDobygClose(double value);
   void SetDobsleepClose(std::uint32_t value) { FDobsleepClose = value; }  // no check
-  void SetFileNamerastr(const std::string& value);                         // Windows-1251 text
+  void SetFileNamerastr(const std::string& value);                        // Windows-1251 text
   void SetFileNamesize(const std::string& value);
 
   // The effects and the state that links them.
@@ -78,6 +79,8 @@ class TTwirlix : public host::TComponent {
 
  private:
   host::TForm& form() const;
+  effect::FormRect form_rect() const;
+  effect::StoredNames stored_names() const { return {TempDir, FFileNamerastr, FFileNamesize}; }
   void release_image();
 
   std::uint16_t FWdminCreate = 0;

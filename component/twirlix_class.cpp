@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "component/TTwirlix.h"
-#include "host/class_factory.h"
-#include "host/class_registry.h"
-#include "host/published_property.h"
+#include "host/objects/class_factory.h"
+#include "host/objects/class_registry.h"
+#include "host/objects/published_property.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "effect/rotate_frame.h"
 
-#include "effect/compose_frame.h"
+#include "effect/compose/compose_frame.h"
 
 namespace effect {
 namespace {

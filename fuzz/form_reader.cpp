@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "component/twirlix_class.h"
-#include "host/form_reader.h"
-#include "host/message_dlg_recorder.h"
+#include "host/formfile/form_reader.h"
+#include "host/dialogs/message_dlg_recorder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool registered = (register_twirlix_class(), true);

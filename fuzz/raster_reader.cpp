@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "effect/Bitmap24.h"
-#include "effect/raster_encoder.h"
-#include "effect/raster_expander.h"
-#include "effect/size_file.h"
-#include "effect/stored_image_reader.h"
+#include "effect/store/raster_encoder.h"
+#include "effect/store/raster_expander.h"
+#include "effect/store/size_file.h"
+#include "effect/store/stored_image_reader.h"
 #include "platform/layer.h"
 #include "platform/little_endian.h"
 

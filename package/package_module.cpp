@@ -6,7 +6,7 @@
 // No module of the package has initialisation or finalisation of its own, so both entry points
 // walk the module list and find nothing to run.
 
-#include "host/package_info.h"
+#include "host/packages/package_info.h"
 #include "package/description.h"
 #include "package/package_names.h"
 #include "package/package_resources.h"

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "host/package_info.h"
+#include "host/packages/package_info.h"
 
 namespace twirlix_package {
 

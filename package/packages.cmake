@@ -1,9 +1,9 @@
 # The packages PacTwirlixD7, PacTwirlixD6 and PacTwirlixD5: shared libraries built from the same
 # sources, each with the generation's digit as TWIRLIX_GENERATION.
 #
-# A package holds the component and the effect engine (every object of the twirlix library, so
-# that the class and all its methods are exported) and its own package, registration and resource
-# modules. It holds nothing of twirlix_host or twirlix_platform: those references are left
+# A package holds the component and the effect engine (every object of the twirlix and
+# twirlix_effect libraries, so that the class and all its methods are exported) and its own
+# package, registration and resource modules. It holds nothing of twirlix_host or twirlix_platform: those references are left
 # undefined and bound at load time to the host program, which exports its host and platform
 # (twirlix_export_host below), so that the process has one class registry, palette and Display.
 # The files are named PacTwirlixD7.so and so on, without the "lib" prefix: a package is opened by
@@ -31,6 +31,7 @@ endfunction()
 # host program exports its own and the package's references bind to those first.
 set(TWIRLIX_NO_UNIQUE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 target_compile_options(twirlix PRIVATE ${TWIRLIX_NO_UNIQUE})
+target_compile_options(twirlix_effect PRIVATE ${TWIRLIX_NO_UNIQUE})
 
 file(GLOB TWIRLIX_PACKAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 list(REMOVE_ITEM TWIRLIX_PACKAGE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/link_check.cpp)
@@ -38,12 +39,13 @@ list(REMOVE_ITEM TWIRLIX_PACKAGE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/link_check.
 set(TWIRLIX_PACKAGES "")
 foreach(generation 7 6 5)
   set(package PacTwirlixD${generation})
-  add_library(${package} SHARED ${TWIRLIX_PACKAGE_SOURCES} $<TARGET_OBJECTS:twirlix>)
+  add_library(${package} SHARED ${TWIRLIX_PACKAGE_SOURCES} $<TARGET_OBJECTS:twirlix>
+                                $<TARGET_OBJECTS:twirlix_effect>)
   target_compile_definitions(${package} PRIVATE TWIRLIX_GENERATION=${generation})
   target_compile_options(${package} PRIVATE ${TWIRLIX_NO_UNIQUE})
   target_include_directories(${package} PRIVATE ${TWIRLIX_ROOT})
   set_target_properties(${package} PROPERTIES PREFIX "" OUTPUT_NAME ${package})
-  add_dependencies(${package} twirlix)
+  add_dependencies(${package} twirlix twirlix_effect)
 
   add_executable(${package}_link_check ${CMAKE_CURRENT_SOURCE_DIR}/link_check.cpp)
   target_link_libraries(${package}_link_check PRIVATE ${package})

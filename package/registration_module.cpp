@@ -1,7 +1,7 @@
 #include "package/registration_module.h"
 
 #include "component/TTwirlix.h"
-#include "host/palette.h"
+#include "host/packages/palette.h"
 
 namespace TWIRLIX_REGISTRATION_MODULE {
 

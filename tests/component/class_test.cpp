@@ -7,8 +7,8 @@
 #include "component/TTwirlix.h"
 #include "component/twirlix_class.h"
 #include "component_fixture.h"
-#include "host/class_registry.h"
-#include "host/published_property.h"
+#include "host/objects/class_registry.h"
+#include "host/objects/published_property.h"
 
 namespace {
 

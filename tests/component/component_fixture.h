@@ -10,8 +10,8 @@
 #include <string>
 
 #include "component/TTwirlix.h"
-#include "host/TForm.h"
-#include "host/message_dlg_recorder.h"
+#include "host/objects/TForm.h"
+#include "host/dialogs/message_dlg_recorder.h"
 #include "platform/display.h"
 #include "platform/layer.h"
 #include "tests/support/temp_dir_scope.h"

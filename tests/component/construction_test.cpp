@@ -7,7 +7,7 @@
 
 #include "component/TTwirlix.h"
 #include "component_fixture.h"
-#include "host/TForm.h"
+#include "host/objects/TForm.h"
 
 namespace {
 

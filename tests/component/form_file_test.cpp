@@ -5,9 +5,9 @@
 #include "component/TTwirlix.h"
 #include "component/twirlix_class.h"
 #include "component_fixture.h"
-#include "host/cp1251.h"
-#include "host/form_reader.h"
-#include "host/form_writer.h"
+#include "host/text/cp1251.h"
+#include "host/formfile/form_reader.h"
+#include "host/formfile/form_writer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "component/TTwirlix.h"
 #include "component_fixture.h"
-#include "host/cp1251.h"
+#include "host/text/cp1251.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/TForm.h"
+#include "host/objects/TForm.h"
 #include "test_classes.h"
 
 namespace {

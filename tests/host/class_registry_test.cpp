@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host/class_registry.h"
-#include "host/filer_error.h"
+#include "host/objects/class_registry.h"
+#include "host/formfile/filer_error.h"
 #include "test_classes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/TForm.h"
+#include "host/objects/TForm.h"
 #include "test_classes.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/cp1251.h"
+#include "host/text/cp1251.h"
 
 namespace {
 

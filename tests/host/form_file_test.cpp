@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/form_reader.h"
-#include "host/form_writer.h"
+#include "host/formfile/form_reader.h"
+#include "host/formfile/form_writer.h"
 #include "test_classes.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/TForm.h"
+#include "host/objects/TForm.h"
 #include "platform/display.h"
 
 namespace {

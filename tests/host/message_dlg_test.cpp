@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/message_dlg.h"
-#include "host/message_dlg_recorder.h"
+#include "host/dialogs/message_dlg.h"
+#include "host/dialogs/message_dlg_recorder.h"
 
 namespace {
 

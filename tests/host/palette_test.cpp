@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/class_registry.h"
-#include "host/palette.h"
+#include "host/objects/class_registry.h"
+#include "host/packages/palette.h"
 #include "test_classes.h"
 
 namespace {

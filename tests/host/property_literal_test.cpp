@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "host/property_literal.h"
+#include "host/formfile/property_literal.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/published_property.h"
+#include "host/objects/published_property.h"
 #include "test_classes.h"
 
 namespace {

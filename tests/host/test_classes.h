@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "host/TComponent.h"
-#include "host/TForm.h"
-#include "host/class_factory.h"
-#include "host/class_registry.h"
-#include "host/published_property.h"
+#include "host/objects/TComponent.h"
+#include "host/objects/TForm.h"
+#include "host/objects/class_factory.h"
+#include "host/objects/class_registry.h"
+#include "host/objects/published_property.h"
 
 namespace host_test {
 

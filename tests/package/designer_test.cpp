@@ -12,13 +12,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/TForm.h"
-#include "host/cp1251.h"
-#include "host/form_reader.h"
-#include "host/message_dlg_recorder.h"
-#include "host/package_loader.h"
-#include "host/palette.h"
-#include "host/published_property.h"
+#include "host/objects/TForm.h"
+#include "host/text/cp1251.h"
+#include "host/formfile/form_reader.h"
+#include "host/dialogs/message_dlg_recorder.h"
+#include "host/packages/package_loader.h"
+#include "host/packages/palette.h"
+#include "host/objects/published_property.h"
 #include "package_builds.h"
 
 namespace {

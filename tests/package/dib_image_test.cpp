@@ -1,7 +1,7 @@
 // Reading device-independent bitmaps: the orders and depths the designer meets, and damaged
 // ones, each of which must be refused with a reason rather than read beyond its bytes.
 
-#include "host/dib_image.h"
+#include "host/packages/dib_image.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

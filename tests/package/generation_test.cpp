@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/class_registry.h"
-#include "host/package_loader.h"
-#include "host/palette.h"
+#include "host/objects/class_registry.h"
+#include "host/packages/package_loader.h"
+#include "host/packages/palette.h"
 #include "package_builds.h"
 
 namespace {

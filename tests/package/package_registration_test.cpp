@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 
-#include "host/TComponent.h"
-#include "host/class_registry.h"
-#include "host/cp1251.h"
-#include "host/package_loader.h"
-#include "host/palette.h"
-#include "host/resources.h"
+#include "host/objects/TComponent.h"
+#include "host/objects/class_registry.h"
+#include "host/text/cp1251.h"
+#include "host/packages/package_loader.h"
+#include "host/packages/palette.h"
+#include "host/packages/resources.h"
 #include "package_builds.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/dib_image.h"
-#include "host/package_loader.h"
-#include "host/palette.h"
+#include "host/packages/dib_image.h"
+#include "host/packages/package_loader.h"
+#include "host/packages/palette.h"
 #include "package_builds.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The host's resource lookup and the UTF-16 text of resources.
 
-#include "host/resources.h"
+#include "host/packages/resources.h"
 
 #include <gtest/gtest.h>
 
-#include "host/utf16.h"
+#include "host/text/utf16.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "host/package_loader.h"
-#include "host/palette.h"
-#include "host/version_info.h"
+#include "host/packages/package_loader.h"
+#include "host/packages/palette.h"
+#include "host/packages/version_info.h"
 #include "package_builds.h"
 
 namespace {

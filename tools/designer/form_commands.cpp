@@ -5,13 +5,13 @@
 #include <ostream>
 #include <string>
 
-#include "host/TForm.h"
-#include "host/class_registry.h"
-#include "host/cp1251.h"
-#include "host/form_reader.h"
-#include "host/form_writer.h"
-#include "host/property_literal.h"
-#include "host/published_property.h"
+#include "host/objects/TForm.h"
+#include "host/objects/class_registry.h"
+#include "host/text/cp1251.h"
+#include "host/formfile/form_reader.h"
+#include "host/formfile/form_writer.h"
+#include "host/formfile/property_literal.h"
+#include "host/objects/published_property.h"
 #include "tools/common/tool_error.h"
 #include "tools/designer/commands.h"
 

@@ -4,10 +4,10 @@
 #include <ostream>
 #include <string>
 
-#include "host/class_registry.h"
-#include "host/dib_image.h"
-#include "host/palette.h"
-#include "host/version_info.h"
+#include "host/objects/class_registry.h"
+#include "host/packages/dib_image.h"
+#include "host/packages/palette.h"
+#include "host/packages/version_info.h"
 #include "platform/surface.h"
 #include "tools/common/png_io.h"
 #include "tools/common/tool_error.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/package_loader.h"
+#include "host/packages/package_loader.h"
 
 namespace designer {
 

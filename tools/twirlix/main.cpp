@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/filer_error.h"
+#include "host/formfile/filer_error.h"
 #include "tools/common/tool_error.h"
 #include "tools/twirlix/commands.h"
 

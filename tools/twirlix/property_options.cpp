@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "component/TTwirlix.h"
-#include "host/cp1251.h"
-#include "host/message_dlg_recorder.h"
+#include "host/text/cp1251.h"
+#include "host/dialogs/message_dlg_recorder.h"
 #include "tools/common/tool_error.h"
 
 namespace twirlix_tool {

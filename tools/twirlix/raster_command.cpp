@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "component/TTwirlix.h"
-#include "effect/raster_expander.h"
-#include "effect/raster_run.h"
-#include "effect/size_file.h"
-#include "host/TForm.h"
-#include "host/cp1251.h"
+#include "effect/store/raster_expander.h"
+#include "effect/store/raster_run.h"
+#include "effect/store/size_file.h"
+#include "host/objects/TForm.h"
+#include "host/text/cp1251.h"
 #include "platform/display.h"
 #include "tools/common/png_io.h"
 #include "tools/common/tool_error.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdio>
 
-#include "effect/raster_expander.h"
-#include "effect/raster_run.h"
+#include "effect/store/raster_expander.h"
+#include "effect/store/raster_run.h"
 #include "platform/little_endian.h"
 #include "platform/surface.h"
 

@@ -2,8 +2,8 @@
 
 #include "component/TTwirlix.h"
 #include "component/twirlix_class.h"
-#include "host/filer_error.h"
-#include "host/form_reader.h"
+#include "host/formfile/filer_error.h"
+#include "host/formfile/form_reader.h"
 #include "tools/common/png_io.h"
 #include "tools/common/tool_error.h"
 #include "tools/twirlix/sample_desktop.h"

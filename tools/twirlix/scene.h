@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "host/TForm.h"
+#include "host/objects/TForm.h"
 #include "platform/display.h"
 #include "tools/twirlix/options.h"
 #include "tools/twirlix/property_options.h"

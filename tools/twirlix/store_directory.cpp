@@ -9,8 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#include "effect/stored_file_path.h"
-#include "host/cp1251.h"
+#include "effect/store/stored_file_path.h"
+#include "host/text/cp1251.h"
 #include "tools/common/tool_error.h"
 
 namespace twirlix_tool {

@@ -1,0 +1,24 @@
+// Rotate_Close and Rotate_Closes: called as the form closes. The picture held since the opening
+// shrinks back over what lay behind the form, and is then released.
+#include "component/TTwirlix.h"
+#include "effect/closing_effect.h"
+#include "effect/effect_pause.h"
+#include "host/objects/TForm.h"
+
+void TTwirlix::Rotate_Close() {
+  if (!image_held()) {
+    EffectDone = false;
+    return;
+  }
+  const effect::EffectSettings settings{FWdminClose, FDobwdClose, FDobygClose, FDobsleepClose};
+  effect::play_closing(form_rect(), settings, frame_listener_, ImageDC, ImageWidth, ImageHeight);
+  EffectDone = true;
+  release_image();
+}
+
+void TTwirlix::Rotate_Closes() {
+  Write_Rastr();
+  platform::ShowWindow(form().Handle(), platform::SW_HIDE);
+  effect::effect_pause(60);
+  Rotate_Close();
+}

@@ -1,0 +1,92 @@
+#include "effect/opening_effect.h"
+
+#include <optional>
+#include <utility>
+
+#include "effect/Bitmap24.h"
+#include "effect/effect_schedule.h"
+#include "effect/effect_stage.h"
+#include "effect/frame_schedule.h"
+#include "effect/rotate_frame.h"
+#include "effect/store/stored_image_reader.h"
+
+namespace {
+
+using platform::HBITMAP;
+using platform::HDC;
+
+// The opening schedule: widths WdminCreate, + step, + 2 step, ... while the diagonal stays below
+// the shorter side. A width that leaves the range a frame inside the form can have (a negative
+// step shrinking past zero wraps to a huge unsigned width, and 32-bit squares can wrap) ends the
+// effect too, so every schedule is bounded.
+class OpeningSteps : public effect::EffectSchedule {
+ public:
+  OpeningSteps(const effect::ScheduleSettings& settings, std::uint16_t first_width,
+               const effect::FrameListener& listener)
+      : EffectSchedule(effect::EffectKind::Opening, settings, listener),
+        m_(effect::shorter_side(settings.width, settings.height)) {
+    resize(first_width);
+  }
+
+  bool more() const { return has_area() && d_ < static_cast<std::int64_t>(m_) && shape_.w < m_; }
+
+  bool show(int) override { return true; }
+  void advance(bool) override {
+    report(true);
+    shape_.angle = effect::turn(shape_.angle, settings_.angle_step);
+    resize(shape_.w + static_cast<std::uint32_t>(settings_.width_step));
+  }
+
+ private:
+  void resize(std::uint32_t w) {
+    if (!has_area()) return;  // no proportions to keep: more() is false
+    set_width(w);
+    d_ = effect::frame_diagonal(shape_.w, shape_.q);
+  }
+
+  const std::uint32_t m_;
+  std::int32_t d_ = 0;
+};
+
+}  // namespace
+
+namespace effect {
+
+bool play_opening(const StoredNames& names, const FormRect& form, const EffectSettings& settings,
+                  const FrameListener& listener, HDC& image_dc, HBITMAP& image_bitmap) {
+  const std::int32_t W = form.width;
+  const std::int32_t H = form.height;
+  std::optional<StoredImageReader> stored =
+      StoredImageReader::open(names.temp_dir, names.raster_name, names.size_name, W, H);
+  if (!stored) return false;
+
+  EffectStage stage(form.left, form.top, W, H);
+  const HDC source_work = stage.source_work();
+
+  const HBITMAP decoded = make_section(source_work, W, H);
+  {
+    Bitmap24 pixels(W, H);
+    stored->decode(pixels);
+    write_rows(source_work, decoded, pixels);
+  }
+  platform::SelectObject(source_work, decoded);
+
+  image_dc = platform::CreateCompatibleDC(stage.screen());
+  image_bitmap = make_section(image_dc, W, H);
+  platform::SelectObject(image_dc, image_bitmap);
+  platform::BitBlt(image_dc, 0, 0, W, H, source_work, 0, 0, platform::SRCCOPY);
+  // A context without its picture holds nothing.
+  if (image_bitmap == nullptr) platform::DeleteDC(std::exchange(image_dc, nullptr));
+
+  stage.prepare_frames();
+  const FrameSetup setup = stage.frame_setup(W, H);
+  OpeningSteps steps({W, H, settings.width_step, settings.angle_step, settings.pause},
+                     settings.edge_width, listener);
+  while (steps.more()) Rotate_Frame(setup, steps.shape(), steps);
+
+  stage.release({decoded});
+  stored->close();
+  return true;
+}
+
+}  // namespace effect

@@ -1,0 +1,35 @@
+// Expanding a raster file (effect/raster_run.h) into a pixel buffer, from any content safely.
+//
+// The count N is read on its own, then the records in blocks of up to 500 bytes, which is 100
+// whole records, so no record straddles two blocks. Blocks are read for as long as the last one
+// came back full; whole records are taken from each, in order, until N have been taken; the rest
+// of the file is read but ignored, and a partial record at the end is never taken. Each record
+// with a count above 0 writes its value that many times from where the previous one stopped; a
+// count of 0 or less writes nothing. Writing stops at the end of the buffer, cutting the run that
+// would cross it; bytes no record reaches keep their value (zero, in a fresh buffer). No table of
+// N entries is made, so a hostile N costs nothing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "effect/store/byte_source.h"
+
+namespace effect {
+
+inline constexpr std::size_t raster_block_bytes = 500;
+
+// The leading count N, read in one read of 4 bytes; nullopt when fewer come back.
+std::optional<std::uint32_t> read_run_count(ByteSource& source);
+
+// Reads the records that follow the count and expands them into `pixels`. Gives the number of
+// records taken (N, or fewer when the file ends first).
+std::uint32_t expand_raster_records(ByteSource& source, std::uint32_t run_count,
+                                    std::span<std::uint8_t> pixels);
+
+// A whole raster file in memory: read_run_count, then expand_raster_records. False, with `pixels`
+// untouched, when the file is shorter than its count.
+bool decode_raster_file(std::span<const std::uint8_t> file, std::span<std::uint8_t> pixels);
+
+}  // namespace effect

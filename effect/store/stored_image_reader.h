@@ -1,0 +1,54 @@
+// StoredImageReader: finds the image stored when a form of the given size last closed, and
+// expands it into a pixel buffer for the opening effect.
+//
+// open() tests that both files exist (raster file first), opens both for reading (raster file
+// first), reads the stored width and height from the size file and the run count from the raster
+// file. It finds no stored image when a path cannot be made, a file is missing or cannot be opened,
+// the stored size is not the form's, or a file is too short to give its fields: a short size file
+// or a raster file without its whole count counts as no stored image, never as values taken from
+// unread memory. Either way both files are closed before it returns. Otherwise the reader holds
+// both files open until it is closed or destroyed (raster file, then size file).
+//
+// decode() expands the records into the form's W × H buffer (effect/raster_expander.h): damaged
+// content gives a damaged or partly black image, never a read or write out of bounds.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "effect/Bitmap24.h"
+#include "effect/store/stored_image_file.h"
+
+namespace effect {
+
+class StoredImageReader {
+ public:
+  static std::optional<StoredImageReader> open(const std::string& temp_dir,
+                                               const std::string& raster_name,
+                                               const std::string& size_name, std::int32_t width,
+                                               std::int32_t height);
+
+  ~StoredImageReader() { close(); }
+  StoredImageReader(StoredImageReader&&) noexcept = default;
+  StoredImageReader& operator=(StoredImageReader&&) noexcept = default;
+
+  std::uint32_t run_count() const { return run_count_; }
+
+  // Expands the records into `pixels`, which should be a zero Bitmap24 of the form's size. Reads
+  // the rest of the raster file, so it is called once.
+  void decode(Bitmap24& pixels);
+
+  // Closes the raster file, then the size file; later calls do nothing.
+  void close();
+
+ private:
+  StoredImageReader(StoredImageFile raster, StoredImageFile size)
+      : raster_(std::move(raster)), size_(std::move(size)) {}
+
+  StoredImageFile raster_;
+  StoredImageFile size_;
+  std::uint32_t run_count_ = 0;
+};
+
+}  // namespace effect

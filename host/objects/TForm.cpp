@@ -1,0 +1,126 @@
+#include "host/objects/TForm.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "host/objects/class_factory.h"
+#include "host/objects/published_property.h"
+#include "platform/display.h"
+
+namespace host {
+namespace {
+
+std::vector<PublishedProperty> form_published() {
+  return {
+      make_published<TForm>("Left", &TForm::Left, &TForm::SetLeft),
+      make_published<TForm>("Top", &TForm::Top, &TForm::SetTop),
+      make_published<TForm>("Width", &TForm::Width, &TForm::SetWidth),
+      make_published<TForm>("Height", &TForm::Height, &TForm::SetHeight),
+  };
+}
+
+// A window's content is its whole outer rectangle: anything else is fitted, not scaled.
+platform::Surface fit(platform::Surface content, int width, int height) {
+  if (content.width() == width && content.height() == height) return content;
+  platform::Surface fitted(width, height);
+  platform::copy_clipped(fitted, 0, 0, width, height, content, 0, 0);
+  return fitted;
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TComponent(owner) {}
+
+TForm::~TForm() {
+  // The components go first, while their owner is still a TForm: they may ask it for its
+  // geometry or its window.
+  DestroyComponents();
+  if (platform::Display* display = live_display()) display->destroy_window(window_);
+}
+
+TClass TForm::StaticClass() {
+  static const ClassInfo info{"TForm", TComponent::StaticClass(), &create_owned<TForm>,
+                              &form_published, &construct_unowned<TForm>};
+  return &info;
+}
+
+void TForm::SetLeft(int left) {
+  SetBounds(left, top_, width_, height_);
+}
+void TForm::SetTop(int top) {
+  SetBounds(left_, top, width_, height_);
+}
+void TForm::SetWidth(int width) {
+  SetBounds(left_, top_, width, height_);
+}
+void TForm::SetHeight(int height) {
+  SetBounds(left_, top_, width_, height);
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  update_window();
+}
+
+platform::HWND TForm::Handle() {
+  if (window_ == nullptr) {
+    display_ = &platform::current_display();
+    window_ = display_->create_window(platform::Rect{left_, top_, width_, height_});
+  }
+  return window_;
+}
+
+void TForm::Show() {
+  Handle();
+  if (platform::Display* display = live_display()) {
+    display->set_window_content(window_, paint());
+    display->show_window(window_, true);
+  }
+}
+
+void TForm::Hide() {
+  if (platform::Display* display = live_display()) display->show_window(window_, false);
+}
+
+bool TForm::Visible() const {
+  const platform::Display* display = live_display();
+  return display != nullptr && display->window_visible(window_);
+}
+
+void TForm::SetPicture(platform::Surface picture) {
+  SetPainter([picture = std::move(picture)](int, int) { return picture; });
+}
+
+void TForm::SetPainter(Painter painter) {
+  painter_ = std::move(painter);
+  repaint();
+}
+
+void TForm::update_window() {
+  if (platform::Display* display = live_display()) {
+    display->move_window(window_, platform::Rect{left_, top_, width_, height_});
+    repaint();
+  }
+}
+
+void TForm::repaint() {
+  if (Visible()) live_display()->set_window_content(window_, paint());
+}
+
+platform::Surface TForm::paint() const {
+  return fit(painter_ ? painter_(width_, height_) : platform::Surface{}, width_, height_);
+}
+
+platform::Display* TForm::live_display() const {
+  if (window_ == nullptr) return nullptr;
+  platform::Display* current = &platform::current_display();
+  return current == display_ ? current : nullptr;
+}
+
+}  // namespace host

@@ -1,0 +1,70 @@
+// TForm: the owner of a TTwirlix. Its outer rectangle (Left, Top, Width, Height) is in screen
+// pixels; its window is made on the current Display the first time Handle() is read. What the
+// shown form looks like on the screen is given by the application as a picture of its whole outer
+// rectangle, or as a paint callback asked for one at the form's size; the host draws nothing of
+// its own over it. A picture (or painter output) of another size is not scaled: it is copied
+// from its top left onto a black surface of the form's size, clipped.
+//
+// The window belongs to the Display that was current when it was made. Once another Display is
+// current, the form leaves that window alone (it neither moves, shows nor destroys it).
+#pragma once
+
+#include <functional>
+
+#include "host/objects/TComponent.h"
+#include "platform/surface.h"
+#include "platform/win32.h"
+
+namespace platform {
+class Display;
+}
+
+namespace host {
+
+class TForm : public TComponent {
+ public:
+  using Painter = std::function<platform::Surface(int width, int height)>;
+
+  explicit TForm(TComponent* owner);
+  ~TForm() override;  // destroys the window, if one was made
+
+  static TClass StaticClass();
+  TClass ClassType() const override { return StaticClass(); }
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetWidth(int width);  // a negative width or height is taken as 0
+  void SetHeight(int height);
+  void SetBounds(int left, int top, int width, int height);
+
+  platform::HWND Handle();  // made on first use
+  bool HandleAllocated() const { return window_ != nullptr; }
+
+  void Show();  // makes the window if needed, paints it and brings it to the top
+  void Hide();
+  bool Visible() const;
+
+  // What Show() puts in the window; a visible form is repainted when it changes or is resized.
+  void SetPicture(platform::Surface picture);
+  void SetPainter(Painter painter);
+
+ private:
+  void update_window();
+  void repaint();
+  platform::Surface paint() const;
+  platform::Display* live_display() const;  // the window's Display while it is current
+
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  Painter painter_;
+  platform::HWND window_ = nullptr;
+  platform::Display* display_ = nullptr;
+};
+
+}  // namespace host

@@ -1,0 +1,80 @@
+// Values the property checks let through but that the effects must still survive: negative width
+// steps, the wait-forever pause, a form without width, and an opening while a picture is held.
+#include <gtest/gtest.h>
+
+#include "effect/effect_pause.h"
+#include "tests/component/effects/effect_fixture.h"
+
+namespace effects_test {
+namespace {
+
+std::vector<std::int64_t> widths(const std::vector<TracedFrame>& frames) {
+  std::vector<std::int64_t> out;
+  for (const TracedFrame& f : frames) out.push_back(f.w);
+  return out;
+}
+
+TEST_F(EffectTest, ANegativeOpeningStepShrinksThePictureToNothingAndEnds) {
+  store_picture(10, 10, pattern(100, 100, 4));
+  twirlix().SetWdminCreate(20);
+  twirlix().SetDobwdCreate(-5);
+  EXPECT_EQ(widths(run_traced(&TTwirlix::Rotate_Create)),
+            (std::vector<std::int64_t>{20, 15, 10, 5, 0}));
+  EXPECT_TRUE(twirlix().image_held());
+}
+
+TEST_F(EffectTest, ANegativeClosingStepGrowsThePictureToTheFormsWidthAndEnds) {
+  store_picture(10, 10, pattern(100, 100, 4));
+  twirlix().Rotate_Create();
+  twirlix().SetWdminClose(10);
+  twirlix().SetDobwdClose(-10);
+  EXPECT_EQ(widths(run_traced(&TTwirlix::Rotate_Close)), (std::vector<std::int64_t>{71, 81, 91}));
+  EXPECT_FALSE(twirlix().image_held());
+  EXPECT_EQ(platform::live_handles(), (platform::LiveHandles{0, 0, 0}));
+}
+
+TEST_F(EffectTest, TheWaitForeverPauseIsCapped) {
+  store_picture(10, 10, pattern(100, 100, 4));
+  twirlix().SetWdminCreate(60);
+  twirlix().SetDobwdCreate(5);
+  twirlix().SetDobsleepCreate(4294967295u);
+  twirlix().SetWdminClose(60);
+  twirlix().SetDobsleepClose(4294967295u);
+  twirlix().Rotate_Create();
+  twirlix().Rotate_Close();
+  ASSERT_FALSE(clock_.pauses().empty());
+  for (platform::DWORD pause : clock_.pauses()) EXPECT_LE(pause, effect::kLongestPause);
+}
+
+TEST_F(EffectTest, AFormWithoutWidthDividesByNothing) {
+  store_picture(10, 10, platform::Surface(0, 50));
+  form_.SetBounds(10, 10, 0, 50);
+  twirlix().SetWdminCreate(1);
+  EXPECT_TRUE(run_traced(&TTwirlix::Rotate_Create).empty());
+  EXPECT_TRUE(run_traced(&TTwirlix::Rotate_Close).empty());
+  EXPECT_EQ(platform::live_handles(), (platform::LiveHandles{0, 0, 0}));
+}
+
+TEST_F(EffectTest, OpeningAgainWhileAPictureIsHeldReleasesTheOldOne) {
+  store_picture(10, 10, pattern(100, 100, 4));
+  twirlix().Rotate_Create();
+  ASSERT_TRUE(twirlix().image_held());
+  const platform::HBITMAP first = twirlix().image_bitmap();
+  twirlix().Rotate_Create();
+  EXPECT_TRUE(twirlix().image_held());
+  EXPECT_NE(twirlix().image_bitmap(), first);
+  EXPECT_EQ(platform::live_handles(), (platform::LiveHandles{1, 1, 0}));
+}
+
+TEST_F(EffectTest, DestroyingTheComponentReleasesAHeldPicture) {
+  store_picture(10, 10, pattern(100, 100, 4));
+  {
+    TTwirlix held(&form_);
+    held.Rotate_Create();
+    ASSERT_TRUE(held.image_held());
+  }
+  EXPECT_EQ(platform::live_handles(), (platform::LiveHandles{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace effects_test

@@ -1,0 +1,173 @@
+#include "effect/store/stored_image_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "effect/store/raster_encoder.h"
+#include "effect/store/size_file.h"
+#include "platform/layer.h"
+#include "platform/little_endian.h"
+#include "tests/effect/store/temp_dir_scope.h"
+#include "tests/effect/store/trace_calls.h"
+
+namespace effect {
+namespace {
+
+using raster_test::Bytes;
+using raster_test::TempDirScope;
+
+constexpr platform::LiveHandles no_handles{};
+
+Bytes size_bytes(std::int32_t width, std::int32_t height) {
+  const auto bytes = size_file_bytes(width, height);
+  return Bytes(bytes.begin(), bytes.end());
+}
+
+// A count, then `records` records of (value, count).
+Bytes raster_bytes(std::uint32_t run_count, std::size_t records, std::uint8_t value,
+                   std::int32_t count) {
+  Bytes file;
+  const auto n = platform::le32_bytes(run_count);
+  file.insert(file.end(), n.begin(), n.end());
+  for (std::size_t k = 0; k < records; ++k) {
+    file.push_back(value);
+    const auto c = platform::le32_bytes(static_cast<std::uint32_t>(count));
+    file.insert(file.end(), c.begin(), c.end());
+  }
+  return file;
+}
+
+class StoredImageReaderTest : public ::testing::Test {
+ protected:
+  std::optional<StoredImageReader> open(std::int32_t width, std::int32_t height) {
+    return StoredImageReader::open(dir.temp_dir(), "Rastr.rrr", "Size.sss", width, height);
+  }
+  void store(const std::optional<Bytes>& raster, const std::optional<Bytes>& size) {
+    if (raster) raster_test::write_file(dir.file("Rastr.rrr"), *raster);
+    if (size) raster_test::write_file(dir.file("Size.sss"), *size);
+  }
+
+  TempDirScope dir;
+};
+
+// 20 × 5 has a stride of 60, so the 100 runs of 3 bytes fill its 300 bytes exactly.
+TEST_F(StoredImageReaderTest, ReadsTheSizeFieldsTheCountAndBlocksOf500) {
+  store(raster_bytes(100, 100, 0x5A, 3), size_bytes(20, 5));
+  ASSERT_EQ(raster_test::read_file(dir.file("Rastr.rrr"))->size(), 504u);
+
+  platform::start_trace();
+  std::optional<StoredImageReader> reader = open(20, 5);
+  ASSERT_TRUE(reader.has_value());
+  EXPECT_EQ(reader->run_count(), 100u);
+  EXPECT_EQ(platform::live_handles().files, 2);
+  Bitmap24 pixels(20, 5);
+  reader->decode(pixels);
+  reader->close();
+  const raster_test::Trace trace = platform::stop_trace();
+
+  Bitmap24 expected(20, 5);
+  std::fill(expected.data(), expected.data() + expected.size_bytes(), 0x5A);
+  EXPECT_EQ(pixels, expected);
+
+  const std::vector<std::int64_t> opened = raster_test::files_opened(trace, platform::OF_READ);
+  ASSERT_EQ(opened.size(), 2u);  // raster file, then size file
+  using Transfers = std::vector<std::pair<std::int64_t, std::int64_t>>;
+  EXPECT_EQ(raster_test::transfers(trace, "ReadFile", opened[0]),
+            (Transfers{{4, 4}, {500, 500}, {500, 0}}));
+  EXPECT_EQ(raster_test::transfers(trace, "ReadFile", opened[1]), (Transfers{{2, 2}, {2, 2}}));
+  EXPECT_EQ(raster_test::closed_handles(trace), opened);
+  EXPECT_EQ(raster_test::files_opened(trace, platform::OF_EXIST).size(), 2u);
+  EXPECT_EQ(platform::live_handles(), no_handles);
+}
+
+TEST_F(StoredImageReaderTest, ACountOfZeroIsAnImageWithNoRuns) {
+  store(raster_bytes(0, 0, 0, 0), size_bytes(3, 2));
+  std::optional<StoredImageReader> reader = open(3, 2);
+  ASSERT_TRUE(reader.has_value());
+  Bitmap24 pixels(3, 2);
+  reader->decode(pixels);
+  EXPECT_EQ(pixels, Bitmap24(3, 2));
+}
+
+TEST_F(StoredImageReaderTest, DamagedRecordsGiveADamagedImageInBounds) {
+  // Hostile N, counts far past the end: the buffer is filled and nothing beyond it.
+  store(raster_bytes(0xFFFFFFFF, 3, 0x11, 0x7FFFFFFF), size_bytes(2, 2));
+  std::optional<StoredImageReader> reader = open(2, 2);
+  ASSERT_TRUE(reader.has_value());
+  Bitmap24 pixels(2, 2);
+  reader->decode(pixels);
+  Bitmap24 expected(2, 2);
+  std::fill(expected.data(), expected.data() + expected.size_bytes(), 0x11);
+  EXPECT_EQ(pixels, expected);
+}
+
+TEST_F(StoredImageReaderTest, FindsNoStoredImageAndLeavesTheFilesAsTheyWere) {
+  const Bytes good_raster = raster_bytes(1, 1, 0, 640 * 3 * 480);
+  struct Case {
+    std::string what;
+    std::optional<Bytes> raster, size;
+    std::int32_t width, height;
+  };
+  const Case cases[] = {
+      {"size file missing", good_raster, std::nullopt, 640, 480},
+      {"raster file missing", std::nullopt, size_bytes(640, 480), 640, 480},
+      {"both missing", std::nullopt, std::nullopt, 640, 480},
+      {"form one row higher", good_raster, size_bytes(640, 480), 640, 481},
+      {"form one column wider", good_raster, size_bytes(640, 480), 641, 480},
+      {"size file of 3 bytes", good_raster, Bytes{0x80, 0x02, 0xE0}, 640, 480},
+      {"size file of 1 byte", good_raster, Bytes{0x80}, 640, 480},
+      {"empty size file", good_raster, Bytes{}, 640, 480},
+      {"raster file shorter than its count", Bytes{1, 0, 0}, size_bytes(640, 480), 640, 480},
+      {"empty raster file", Bytes{}, size_bytes(640, 480), 640, 480},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.file("Rastr.rrr"));
+    std::filesystem::remove(dir.file("Size.sss"));
+    store(c.raster, c.size);
+    platform::start_trace();
+    EXPECT_FALSE(open(c.width, c.height).has_value());
+    const raster_test::Trace trace = platform::stop_trace();
+    EXPECT_EQ(platform::live_handles(), no_handles);
+    EXPECT_EQ(raster_test::read_file(dir.file("Rastr.rrr")), c.raster);
+    EXPECT_EQ(raster_test::read_file(dir.file("Size.sss")), c.size);
+    // Whatever was opened for reading was closed, the raster file first.
+    EXPECT_EQ(raster_test::closed_handles(trace),
+              raster_test::files_opened(trace, platform::OF_READ));
+  }
+}
+
+TEST_F(StoredImageReaderTest, AMissingRasterFileIsFoundBeforeTheSizeFileIsTouched) {
+  store(std::nullopt, size_bytes(8, 8));
+  platform::start_trace();
+  EXPECT_FALSE(open(8, 8).has_value());
+  const raster_test::Trace trace = platform::stop_trace();
+  EXPECT_EQ(raster_test::calls_named(trace, "OpenFile").size(), 1u);
+  EXPECT_TRUE(raster_test::calls_named(trace, "ReadFile").empty());
+}
+
+TEST_F(StoredImageReaderTest, LooksNowhereWithoutATempDirOrWithAPathTooLong) {
+  store(raster_bytes(0, 0, 0, 0), size_bytes(3, 2));
+  platform::start_trace();
+  EXPECT_FALSE(StoredImageReader::open("", "Rastr.rrr", "Size.sss", 3, 2).has_value());
+  EXPECT_FALSE(
+      StoredImageReader::open(dir.temp_dir(), std::string(130, 'r'), "Size.sss", 3, 2).has_value());
+  EXPECT_TRUE(raster_test::calls_named(platform::stop_trace(), "OpenFile").empty());
+}
+
+TEST_F(StoredImageReaderTest, ADestroyedReaderClosesBothFiles) {
+  store(raster_bytes(0, 0, 0, 0), size_bytes(3, 2));
+  {
+    std::optional<StoredImageReader> reader = open(3, 2);
+    ASSERT_TRUE(reader.has_value());
+    StoredImageReader moved = std::move(*reader);
+    reader.reset();
+    EXPECT_EQ(platform::live_handles().files, 2);
+  }
+  EXPECT_EQ(platform::live_handles(), no_handles);
+}
+
+}  // namespace
+}  // namespace effect
