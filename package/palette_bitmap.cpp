@@ -99,7 +99,7 @@ constexpr std::array<unsigned char, dib_bytes> make_dib() {
   for (int y = 0; y < side; ++y) {
     const std::size_t row = pixel_offset + static_cast<std::size_t>(side - 1 - y) * row_bytes;
     for (int x = 0; x < side; x += 2)  // the left pixel of a byte in its high half
-      dib[row + x / 2] =
+      dib[row + static_cast<std::size_t>(x / 2)] =
           static_cast<unsigned char>(pixel_colour(x, y) << 4 | pixel_colour(x + 1, y));
   }
   return dib;

@@ -83,7 +83,9 @@ void write_fixed_info(VersionWriter& out) {
 }
 
 void write_string(VersionWriter& out, std::u16string_view name, std::u16string_view value) {
-  const std::size_t block = out.begin_block(name, value.size() + 1, text_value);
+  // The values are our own few characters, so their length with the terminator fits 16 bits.
+  const auto length = static_cast<std::uint16_t>(value.size() + 1);
+  const std::size_t block = out.begin_block(name, length, text_value);
   out.text(value);
   out.end_block(block);
 }

@@ -28,7 +28,10 @@ class TComponent : public TObject {
   void SetName(std::string name) { name_ = std::move(name); }
 
   int ComponentCount() const { return static_cast<int>(components_.size()); }
-  TComponent* Components(int index) const { return components_.at(index).get(); }
+  // A negative index wraps to one past every size, which at() refuses as it does one too big.
+  TComponent* Components(int index) const {
+    return components_.at(static_cast<std::size_t>(index)).get();
+  }
 
   // The owned component of that name (compared as identifiers), or null. An empty name finds
   // nothing.

@@ -74,7 +74,15 @@ std::uint32_t colour_count(const DibHeader& header) {
 std::uint8_t packed_value(std::span<const unsigned char> row, int x, unsigned bits) {
   const std::size_t bit = static_cast<std::size_t>(x) * bits;
   const unsigned shift = 8 - bits - bit % 8;
-  return static_cast<std::uint8_t>((row[bit / 8] >> shift) & ((1u << bits) - 1));
+  return static_cast<std::uint8_t>((unsigned{row[bit / 8]} >> shift) & ((1u << bits) - 1));
+}
+
+// Where pixel (x, y) of an image `width` pixels wide sits in its one-per-pixel vector; every
+// argument has been checked to be non-negative.
+std::size_t pixel_offset(int x, int y, int width) {
+  assert(x >= 0 && y >= 0 && width >= 0);
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+         static_cast<std::size_t>(x);
 }
 
 }  // namespace
@@ -96,17 +104,20 @@ DibImage DibImage::read(std::span<const unsigned char> dib) {
       image.colour_table_.push_back({dib[at + 4 * i + 2], dib[at + 4 * i + 1], dib[at + 4 * i]});
   at += colours * 4;
 
-  const std::size_t row_bytes = (std::size_t{header.bit_count} * image.width_ + 31) / 32 * 4;
-  if (row_bytes * image.height_ > dib.size() - at)
-    fail("the pixels need " + std::to_string(row_bytes * image.height_) + " bytes, " +
+  // check_shape has kept both sides between 1 and max_side.
+  const auto width = static_cast<std::size_t>(image.width_);
+  const auto height = static_cast<std::size_t>(image.height_);
+  const std::size_t row_bytes = (std::size_t{header.bit_count} * width + 31) / 32 * 4;
+  if (row_bytes * height > dib.size() - at)
+    fail("the pixels need " + std::to_string(row_bytes * height) + " bytes, " +
          std::to_string(dib.size() - at) + " remain");
-  image.read_rows(dib.subspan(at, row_bytes * image.height_), row_bytes);
+  image.read_rows(dib.subspan(at, row_bytes * height), row_bytes);
   return image;
 }
 
 void DibImage::read_rows(std::span<const unsigned char> rows, std::size_t row_bytes) {
   const bool bottom_up = header_.height > 0;
-  const std::size_t count = static_cast<std::size_t>(width_) * height_;
+  const std::size_t count = pixel_offset(0, height_, width_);
   if (paletted())
     indices_.resize(count);
   else
@@ -115,7 +126,7 @@ void DibImage::read_rows(std::span<const unsigned char> rows, std::size_t row_by
     const std::size_t stored = static_cast<std::size_t>(bottom_up ? height_ - 1 - y : y);
     const std::span<const unsigned char> row = rows.subspan(stored * row_bytes, row_bytes);
     for (int x = 0; x < width_; ++x) {
-      const std::size_t to = static_cast<std::size_t>(y) * width_ + x;
+      const std::size_t to = pixel_offset(x, y, width_);
       if (!paletted()) {
         const std::size_t from = 3 * static_cast<std::size_t>(x);
         pixels_[to] = {row[from + 2], row[from + 1], row[from]};
@@ -132,13 +143,13 @@ void DibImage::read_rows(std::span<const unsigned char> rows, std::size_t row_by
 
 std::uint8_t DibImage::index(int x, int y) const {
   assert(paletted() && x >= 0 && x < width_ && y >= 0 && y < height_);
-  return indices_[static_cast<std::size_t>(y) * width_ + x];
+  return indices_[pixel_offset(x, y, width_)];
 }
 
 RgbColour DibImage::pixel(int x, int y) const {
   assert(x >= 0 && x < width_ && y >= 0 && y < height_);
   if (paletted()) return colour_table_[index(x, y)];
-  return pixels_[static_cast<std::size_t>(y) * width_ + x];
+  return pixels_[pixel_offset(x, y, width_)];
 }
 
 }  // namespace host

@@ -119,10 +119,10 @@ BOOL stretch_blt(HDC target_dc, int x, int y, int width, int height, HDC source_
     from = &area;
   }
   Surface piece(static_cast<int>(columns.source.size()), static_cast<int>(rows.source.size()));
-  for (int j = 0; j < piece.height(); ++j) {
+  for (std::size_t j = 0; j < rows.source.size(); ++j) {
     const std::uint8_t* source_row = from->row(static_cast<int>(rows.source[j] - origin_y));
-    std::uint8_t* out = piece.row(j);
-    for (int i = 0; i < piece.width(); ++i)
+    std::uint8_t* out = piece.row(static_cast<int>(j));
+    for (std::size_t i = 0; i < columns.source.size(); ++i)
       copy_pixel(out + 3 * i, source_row + 3 * (columns.source[i] - origin_x));
   }
   target->write(static_cast<int>(columns.first), static_cast<int>(rows.first), piece);

@@ -46,13 +46,19 @@ std::size_t pixel_bytes(const Surface& pixels) {
   return 3 * static_cast<std::size_t>(pixels.width());
 }
 
+// Where row `row` starts in the caller's buffer, whose rows are padded as the section's are;
+// plan_transfer only gives rows inside the section, so `row` is never negative.
+std::size_t buffer_offset(const Surface& pixels, std::int64_t row) {
+  return static_cast<std::size_t>(row) * pixels.stride();
+}
+
 int get_dib_bits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
                  UINT usage) {
   const Transfer transfer = plan_transfer(dc, bitmap, start, lines, bits, info, usage);
   auto* buffer = static_cast<std::uint8_t*>(bits);
   for (std::int64_t r = transfer.first_row; r < transfer.first_row + transfer.rows; ++r) {
     const int row = static_cast<int>(r);
-    std::memcpy(buffer + row * transfer.pixels->stride(), transfer.pixels->row(row),
+    std::memcpy(buffer + buffer_offset(*transfer.pixels, r), transfer.pixels->row(row),
                 pixel_bytes(*transfer.pixels));
   }
   return static_cast<int>(transfer.rows);
@@ -65,7 +71,7 @@ int set_dib_bits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bit
   // Only pixel bytes move, so the section's row padding stays zero.
   for (std::int64_t r = transfer.first_row; r < transfer.first_row + transfer.rows; ++r) {
     const int row = static_cast<int>(r);
-    std::memcpy(transfer.pixels->row(row), buffer + row * transfer.pixels->stride(),
+    std::memcpy(transfer.pixels->row(row), buffer + buffer_offset(*transfer.pixels, r),
                 pixel_bytes(*transfer.pixels));
   }
   return static_cast<int>(transfer.rows);
