@@ -60,7 +60,7 @@ constexpr GlyphPicture kPictures[] = {
 
 constexpr Glyph to_glyph(const GlyphPicture& picture) {
   Glyph glyph{};
-  for (int r = 0; r < kGlyphHeight; ++r) {
+  for (std::size_t r = 0; r < glyph.size(); ++r) {
     for (int c = 0; c < kGlyphWidth; ++c) {
       if (picture.rows[r][c] == '#')
         glyph[r] |= static_cast<std::uint8_t>(1u << (kGlyphWidth - 1 - c));

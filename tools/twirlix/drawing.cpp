@@ -42,7 +42,7 @@ void draw_text(platform::Surface& picture, int x, int y, std::string_view text,
     const Glyph& glyph = glyph_for(c);
     for (int r = 0; r < kGlyphHeight; ++r) {
       for (int col = 0; col < kGlyphWidth; ++col) {
-        if (glyph[r] & (1u << (kGlyphWidth - 1 - col))) {
+        if (glyph[static_cast<std::size_t>(r)] & (1u << (kGlyphWidth - 1 - col))) {
           fill_rect(picture, {x + col * scale, y + r * scale, scale, scale}, color);
         }
       }

@@ -18,6 +18,14 @@
 namespace twirlix_tool {
 namespace {
 
+// Where pixel (x, y) of a picture `width` pixels wide sits in a row-by-row vector of one value
+// per pixel. Every rectangle here lies on the screen, so none of the three is negative.
+std::size_t pixel_at(int x, int y, int width) {
+  assert(x >= 0 && y >= 0 && width >= 0);
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+         static_cast<std::size_t>(x);
+}
+
 // The smallest rectangle holding every pixel in which two same-sized screens differ.
 std::optional<platform::Rect> changed_area(const platform::Surface& before,
                                            const platform::Surface& after) {
@@ -57,7 +65,7 @@ class FrameEncoder {
  public:
   FrameEncoder(int width, int height, PaletteMapper& mapper, int transparent)
       : width_(width),
-        canvas_(static_cast<std::size_t>(width) * height),
+        canvas_(pixel_at(0, height, width)),
         mapper_(mapper),
         transparent_(transparent) {}
 
@@ -65,15 +73,14 @@ class FrameEncoder {
   // index differs from what the viewer already shows, and none when nothing differs.
   std::optional<EncodedFrame> encode(const platform::Rect& area, const platform::Surface& pixels,
                                      int delay, bool first) {
-    std::vector<GifPixelType> indices(static_cast<std::size_t>(area.width) * area.height);
+    std::vector<GifPixelType> indices(pixel_at(0, area.height, area.width));
     int top = area.height, bottom = -1, left = area.width, right = -1;
     for (int y = 0; y < area.height; ++y) {
       const std::uint8_t* p = pixels.row(y);
       for (int x = 0; x < area.width; ++x, p += 3) {
         const GifPixelType index = mapper_.index_of(platform::Color{p[0], p[1], p[2]});
-        GifPixelType& shown =
-            canvas_[static_cast<std::size_t>(area.top + y) * width_ + area.left + x];
-        GifPixelType& out = indices[static_cast<std::size_t>(y) * area.width + x];
+        GifPixelType& shown = canvas_[pixel_at(area.left + x, area.top + y, width_)];
+        GifPixelType& out = indices[pixel_at(x, y, area.width)];
         if (!first && index == shown) {
           out = static_cast<GifPixelType>(transparent_);
           continue;
@@ -90,7 +97,7 @@ class FrameEncoder {
     if (bottom < 0) return std::nullopt;
     const platform::Rect used{area.left + left, area.top + top, right - left + 1, bottom - top + 1};
     std::vector<GifPixelType> kept;
-    kept.reserve(static_cast<std::size_t>(used.width) * used.height);
+    kept.reserve(pixel_at(0, used.height, used.width));
     for (int y = top; y <= bottom; ++y) {
       const auto row = indices.begin() + static_cast<std::ptrdiff_t>(y) * area.width;
       kept.insert(kept.end(), row + left, row + right + 1);
@@ -118,7 +125,9 @@ ColorMap make_color_map(const Palette& palette) {
   if (!map) throw tools::failure("out of memory for the GIF palette");
   for (int i = 0; i < size; ++i) {
     const platform::Color c =
-        i < static_cast<int>(palette.colors.size()) ? palette.colors[i] : platform::Color{};
+        i < static_cast<int>(palette.colors.size())
+            ? palette.colors[static_cast<std::size_t>(i)]  // i is not negative
+            : platform::Color{};
     map->Colors[i] = GifColorType{c.red, c.green, c.blue};
   }
   return map;
@@ -199,8 +208,7 @@ void put_frame(GifFile& file, const EncodedFrame& frame, int transparent) {
                               frame.area.height, false, nullptr));
   for (int y = 0; y < frame.area.height; ++y) {
     // giflib takes a non-const line but does not change it.
-    auto* line = const_cast<GifPixelType*>(frame.indices.data() +
-                                           static_cast<std::size_t>(y) * frame.area.width);
+    auto* line = const_cast<GifPixelType*>(frame.indices.data() + pixel_at(0, y, frame.area.width));
     file.check(EGifPutLine(file.get(), line, frame.area.width));
   }
 }

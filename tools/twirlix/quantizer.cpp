@@ -25,7 +25,7 @@ struct Entry {
 struct Box {
   std::size_t begin;
   std::size_t end;
-  int axis = 0;  // the channel with the widest spread
+  std::size_t axis = 0;  // the channel with the widest spread
   int spread = 0;
   std::uint64_t population = 0;
 };
@@ -34,14 +34,14 @@ void measure(Box& box, const std::vector<Entry>& entries) {
   std::array<int, 3> low{255, 255, 255}, high{0, 0, 0};
   box.population = 0;
   for (std::size_t i = box.begin; i < box.end; ++i) {
-    for (int c = 0; c < 3; ++c) {
+    for (std::size_t c = 0; c < 3; ++c) {
       low[c] = std::min(low[c], entries[i].rgb[c]);
       high[c] = std::max(high[c], entries[i].rgb[c]);
     }
     box.population += entries[i].count;
   }
   box.spread = -1;
-  for (int c = 0; c < 3; ++c) {
+  for (std::size_t c = 0; c < 3; ++c) {
     if (high[c] - low[c] > box.spread) {
       box.spread = high[c] - low[c];
       box.axis = c;
@@ -51,7 +51,7 @@ void measure(Box& box, const std::vector<Entry>& entries) {
 
 // Splits at the weighted median along the widest channel; both halves keep at least one colour.
 std::pair<Box, Box> split(const Box& box, std::vector<Entry>& entries) {
-  const int axis = box.axis;
+  const std::size_t axis = box.axis;
   std::sort(entries.begin() + static_cast<std::ptrdiff_t>(box.begin),
             entries.begin() + static_cast<std::ptrdiff_t>(box.end),
             [axis](const Entry& a, const Entry& b) {
@@ -73,11 +73,13 @@ std::pair<Box, Box> split(const Box& box, std::vector<Entry>& entries) {
 platform::Color mean_color(const Box& box, const std::vector<Entry>& entries) {
   std::array<std::uint64_t, 3> sum{0, 0, 0};
   for (std::size_t i = box.begin; i < box.end; ++i) {
-    for (int c = 0; c < 3; ++c)
+    for (std::size_t c = 0; c < 3; ++c)
       sum[c] += static_cast<std::uint64_t>(entries[i].rgb[c]) * entries[i].count;
   }
   const std::uint64_t n = std::max<std::uint64_t>(box.population, 1);
-  const auto channel = [&](int c) { return static_cast<std::uint8_t>((sum[c] + n / 2) / n); };
+  const auto channel = [&](std::size_t c) {
+    return static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+  };
   return platform::Color{channel(2), channel(1), channel(0)};
 }
 

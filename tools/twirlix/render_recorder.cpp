@@ -31,7 +31,9 @@ RenderRecorder::RenderRecorder(platform::Display& display, GifAnimation* gif,
 }
 
 EffectSummary& RenderRecorder::summary(int showing, effect::EffectKind kind) {
-  return summaries_[(showing - 1) * 2 + (kind == effect::EffectKind::Closing ? 1 : 0)];
+  // Showings are numbered 1 and 2; at() refuses any other rather than reading past the four.
+  const auto first = static_cast<std::size_t>(showing - 1) * 2;
+  return summaries_.at(first + (kind == effect::EffectKind::Closing ? 1 : 0));
 }
 
 void RenderRecorder::add_to_gif(platform::Surface screen, int delay) {
