@@ -90,14 +90,13 @@ struct Scene {
   const Bitmap24& background;
   const Bitmap24& frame;
 
-  Scene(const Form& form, const FrameSize& size, double angle,
-        std::shared_ptr<const Bitmap24> background_picture,
-        std::shared_ptr<const Bitmap24> frame_picture)
-      : form(form),
-        size(size),
-        angle(angle),
-        background_picture(std::move(background_picture)),
-        frame_picture(std::move(frame_picture)),
+  Scene(const Form& form_in, const FrameSize& size_in, double angle_in,
+        std::shared_ptr<const Bitmap24> background_in, std::shared_ptr<const Bitmap24> frame_in)
+      : form(form_in),
+        size(size_in),
+        angle(angle_in),
+        background_picture(std::move(background_in)),
+        frame_picture(std::move(frame_in)),
         background(*this->background_picture),
         frame(*this->frame_picture) {}
 };
@@ -150,12 +149,13 @@ using Image = std::unique_ptr<pixman_image_t, ImageDeleter>;
 
 // A 32-bit copy of a picture: blue, green, red, then `fourth` (0xFF: opaque for a8r8g8b8).
 std::vector<std::uint32_t> widened(const Bitmap24& picture, std::uint32_t fourth) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(picture.width()) * picture.height());
+  const auto width = static_cast<std::size_t>(picture.width());
+  std::vector<std::uint32_t> pixels(width * static_cast<std::size_t>(picture.height()));
   for (int y = 0; y < picture.height(); ++y) {
     const std::uint8_t* row = picture.row(y);
-    for (int x = 0; x < picture.width(); ++x) {
+    for (std::size_t x = 0; x < width; ++x) {
       const std::uint8_t* p = row + 3 * x;
-      pixels[static_cast<std::size_t>(y) * picture.width() + x] =
+      pixels[static_cast<std::size_t>(y) * width + x] =
           fourth << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
     }
   }
@@ -271,7 +271,10 @@ void run_pixman(benchmark::State& state, const Scene& scene, PixmanWay way) {
                           return std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
                         })
           : share_alike(scene, [&](int x, int y) {
-              return destination_32[static_cast<std::size_t>(y) * scene.form.width + x] & 0xFFFFFF;
+              const auto at =
+                  static_cast<std::size_t>(y) * static_cast<std::size_t>(scene.form.width) +
+                  static_cast<std::size_t>(x);
+              return destination_32[at] & 0xFFFFFF;
             });
   set_rate(state, scene);
 }
