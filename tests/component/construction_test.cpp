@@ -82,7 +82,8 @@ TEST_F(ComponentTest, KeepsNoTemporaryDirectoryThatDoesNotFit) {
   } cases[] = {{97, true}, {98, false}, {120, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
-    const std::string dir = "/" + std::string(c.length - 1, 'd');
+    std::string dir(c.length, 'd');  // "/ddd…", built so as not to trip GCC 12's -Wrestrict
+    dir.front() = '/';
     const TmpDirEnv env(dir);
     const TTwirlix t(&form_);
     EXPECT_EQ(t.temp_dir(), c.fits ? dir + "/" : "");

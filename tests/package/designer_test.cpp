@@ -106,9 +106,9 @@ TEST_F(DesignerTest, DrawsThePaletteBitmapEnlargedToAPng) {
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
   ASSERT_EQ(image.width, 192u);
   ASSERT_EQ(image.height, 192u);
-  const auto pixel = [&](int x, int y) {
-    const std::size_t at = (static_cast<std::size_t>(y) * 192 + x) * 3;
-    return (std::uint32_t{rgb[at]} << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
+  const auto pixel = [&](std::size_t x, std::size_t y) {
+    const std::size_t at = (y * 192 + x) * 3;
+    return (std::uint32_t{rgb[at]} << 16) | (std::uint32_t{rgb[at + 1]} << 8) | rgb[at + 2];
   };
   EXPECT_EQ(pixel(0, 0), 0xFFFFFFu);                    // background
   EXPECT_EQ(pixel(10 * 8, 0), 0x000000u);               // top corner, its first screen pixel

@@ -26,7 +26,7 @@ void put_u32(Bytes& bytes, std::size_t at, std::uint32_t value) {
 }
 
 // A header for width × height at `bits`, then `colours` palette entries and the pixel bytes.
-Bytes dib(std::int32_t width, std::int32_t height, int bits, std::uint32_t colours,
+Bytes dib(std::int32_t width, std::int32_t height, std::uint16_t bits, std::uint32_t colours,
           const Bytes& table_and_pixels) {
   Bytes bytes(40 + table_and_pixels.size(), 0);
   std::copy(table_and_pixels.begin(), table_and_pixels.end(), bytes.begin() + 40);

@@ -54,9 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Mismatch{7, 6, "rtl60 and vcl60"}, Mismatch{7, 5, "vcl50"},
                       Mismatch{6, 7, "rtl70 and vcl70"}, Mismatch{6, 5, "vcl50"},
                       Mismatch{5, 7, "rtl70 and vcl70"}, Mismatch{5, 6, "rtl60 and vcl60"}),
-    [](const auto& info) {
-      return "Host" + std::to_string(info.param.host_generation) + "Package" +
-             std::to_string(info.param.package_generation);
+    [](const auto& tested) {
+      return "Host" + std::to_string(tested.param.host_generation) + "Package" +
+             std::to_string(tested.param.package_generation);
     });
 
 }  // namespace

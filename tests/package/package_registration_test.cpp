@@ -169,6 +169,8 @@ TEST_P(PackageRegistration, ExportsItsEntryPointsTheClassAndItsMethodsButNoHost)
 
 INSTANTIATE_TEST_SUITE_P(AllGenerations, PackageRegistration,
                          ::testing::ValuesIn(package_test::package_builds()),
-                         [](const auto& info) { return std::string(info.param.package_module); });
+                         [](const auto& tested) {
+                           return std::string(tested.param.package_module);
+                         });
 
 }  // namespace

@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                     i.bmiHeader.biWidth = std::numeric_limits<LONG>::max();
                     i.bmiHeader.biHeight = std::numeric_limits<LONG>::min();
                   }}),
-    [](const ::testing::TestParamInfo<BadHeader>& info) {
-      std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<BadHeader>& tested) {
+      std::string name = tested.param.what;
       for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;

@@ -22,7 +22,7 @@ std::vector<std::uint8_t> buffer_of(int width, int height, Color fill) {
 }
 
 Color buffer_pixel(const std::vector<std::uint8_t>& buffer, int width, int x, int y) {
-  const std::uint8_t* p = buffer.data() + y * dib_stride(width) + 3 * x;
+  const std::uint8_t* p = buffer.data() + pixel_offset(width, x, y);
   return Color{p[0], p[1], p[2]};
 }
 

@@ -99,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"create_over_link", Entry::link_to_file, create_for_writing, false},
         OpenCase{"create_over_dangling_link", Entry::dangling_link, create_for_writing, false},
         OpenCase{"unknown_style", Entry::regular_file, 0x0200, false}),
-    [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<OpenCase>& tested) {
+      return std::string(tested.param.what);
+    });
 
 TEST_F(FilesTest, ASymbolicLinkInPlaceIsNotFollowed) {
   put_file(dir_ / "target", "precious");
@@ -163,7 +165,7 @@ TEST_F(FilesTest, WritesReachTheFileWhenItIsClosed) {
   ASSERT_GT(file, 0);
   std::string expected;
   for (int i = 0; i < 3; ++i) {
-    const std::string field(1 + i, static_cast<char>('a' + i));
+    const std::string field(static_cast<std::size_t>(1 + i), static_cast<char>('a' + i));
     EXPECT_EQ(write(file, field), TRUE);
     expected += field;
   }

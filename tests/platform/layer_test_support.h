@@ -28,6 +28,12 @@ inline Surface pattern_surface(int width, int height) {
 constexpr Color marker{0x11, 0x22, 0x33};
 constexpr Color desktop_color{0x40, 0x50, 0x60};
 
+// Where pixel (x, y) of a section or buffer `width` pixels wide starts; none of them is negative.
+inline std::size_t pixel_offset(int width, int x, int y) {
+  return static_cast<std::size_t>(y) * dib_stride(static_cast<std::uint64_t>(width)) +
+         3 * static_cast<std::size_t>(x);
+}
+
 inline BITMAPINFO header(int width, int height) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -36,8 +42,9 @@ inline BITMAPINFO header(int width, int height) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
-  info.bmiHeader.biSizeImage = static_cast<DWORD>(
-      dib_stride(width > 0 ? width : 0) * static_cast<std::size_t>(height > 0 ? height : 0));
+  info.bmiHeader.biSizeImage =
+      static_cast<DWORD>(dib_stride(static_cast<std::uint64_t>(width > 0 ? width : 0)) *
+                         static_cast<std::size_t>(height > 0 ? height : 0));
   return info;
 }
 
@@ -84,11 +91,11 @@ class Section {
   int height() const { return height_; }
 
   Color pixel(int x, int y) const {
-    const std::uint8_t* p = bits_ + y * dib_stride(width_) + 3 * x;
+    const std::uint8_t* p = bits_ + pixel_offset(width_, x, y);
     return Color{p[0], p[1], p[2]};
   }
   void set_pixel(int x, int y, Color c) {
-    std::uint8_t* p = bits_ + y * dib_stride(width_) + 3 * x;
+    std::uint8_t* p = bits_ + pixel_offset(width_, x, y);
     p[0] = c.blue;
     p[1] = c.green;
     p[2] = c.red;

@@ -33,9 +33,13 @@ TEST_P(StretchMappingTest, TakesTheSourcePixelUnderEachTargetPixelCentre) {
             TRUE);
   SelectObject(from.get(), stock_from);
   SelectObject(to.get(), stock_to);
-  for (int y = 0; y < c.height; ++y)
-    for (int x = 0; x < c.width; ++x)
-      EXPECT_EQ(target.pixel(x, y), pattern(c.columns[x], c.rows[y])) << x << "," << y;
+  ASSERT_EQ(c.columns.size(), static_cast<std::size_t>(c.width));
+  ASSERT_EQ(c.rows.size(), static_cast<std::size_t>(c.height));
+  for (std::size_t y = 0; y < c.rows.size(); ++y)
+    for (std::size_t x = 0; x < c.columns.size(); ++x)
+      EXPECT_EQ(target.pixel(static_cast<int>(x), static_cast<int>(y)),
+                pattern(c.columns[x], c.rows[y]))
+          << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scaling{"up_and_down_by_two", 2, 4, 4, 2, {0, 0, 1, 1}, {1, 3}},
         // 4 → 3: 4/6, 12/6, 20/6; 3 → 3 is the identity.
         Scaling{"four_to_three", 4, 3, 3, 3, {0, 2, 3}, {0, 1, 2}}),
-    [](const ::testing::TestParamInfo<Scaling>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<Scaling>& tested) { return std::string(tested.param.what); });
 
 class StretchBltTest : public LayerTest {};
 

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "is damaged"},
         ErrorCase{"UnknownCommand", {"spin"}, 2, "unknown command 'spin'"}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ErrorCase>& tested) { return tested.param.name; });
 
 TEST(ToolHelp, EveryCommandExplainsItself) {
   ScratchDir scratch;

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Placement{"Centred", {}, {48, 36}},
                     Placement{"NearTheBottomLeft", {"--at", "3,70"}, {3, 70}},
                     Placement{"PartlyOffTheLeftEdge", {"--at", "-10,5"}, {-10, 5}}),
-    [](const testing::TestParamInfo<Placement>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Placement>& tested) { return tested.param.name; });
 
 // A second render into the same directory leaves no frame of the first behind.
 TEST(RenderFramesDirectory, FramesOfAnEarlierRenderAreReplaced) {

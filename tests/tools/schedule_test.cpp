@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{0, false, 240, 180}, {0, true, 15, 11}}},
         Case{"OpeningWithTheDefaults", {"open", "--size", "400x300"}, 0, {}},
         Case{"ClosingWithTheDefaults", {"close", "--size", "400x300"}, 0, {}}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Case>& tested) { return tested.param.name; });
 
 TEST(Schedule, OpeningWidthsAndAnglesGrowStepByStep) {
   const std::vector<Frame> frames = schedule({"open", "--size", "400x300", "--wdmin-create", "10",
@@ -127,7 +127,7 @@ TEST(Schedule, OpeningWidthsAndAnglesGrowStepByStep) {
   ASSERT_EQ(frames.size(), 23u);
   for (std::size_t k = 0; k < frames.size(); ++k) {
     EXPECT_EQ(frames[k].w, 10 + 10 * k);
-    EXPECT_NEAR(frames[k].angle, 0.25 * k, 1e-12);
+    EXPECT_NEAR(frames[k].angle, 0.25 * static_cast<double>(k), 1e-12);
     EXPECT_TRUE(frames[k].drawn);
   }
   EXPECT_EQ(frames[0].angle, 0.0);
@@ -139,7 +139,7 @@ TEST(Schedule, ClosingTurnsBackByTheStepFromZero) {
   ASSERT_EQ(frames.size(), 46u);
   for (std::size_t k = 0; k < frames.size(); ++k) {
     EXPECT_EQ(frames[k].w, 240 - 5 * k);
-    EXPECT_NEAR(frames[k].angle, -0.1 * k, 1e-12);
+    EXPECT_NEAR(frames[k].angle, -0.1 * static_cast<double>(k), 1e-12);
   }
 }
 

@@ -53,9 +53,10 @@ TEST_P(OpeningSchedule, DrawsTheFramesWhoseDiagonalStaysBelowTheShorterSide) {
     EXPECT_EQ(frames[i].source_width, c.width);
     EXPECT_EQ(frames[i].source_height, c.height);
   }
-  EXPECT_EQ(
-      std::vector<platform::DWORD>(clock_.pauses().begin() + pauses_before, clock_.pauses().end()),
-      std::vector<platform::DWORD>(c.frames, 7));
+  EXPECT_EQ(std::vector<platform::DWORD>(
+                clock_.pauses().begin() + static_cast<std::ptrdiff_t>(pauses_before),
+                clock_.pauses().end()),
+            std::vector<platform::DWORD>(c.frames, 7));
   EXPECT_TRUE(twirlix().effect_done());
   EXPECT_TRUE(twirlix().image_held());
 }
@@ -153,7 +154,7 @@ TEST_F(EffectTest, ClosingSkipsFramesOfLessThanTwoRowsAndKeepsTheirAngle) {
   // Frames at w = 6 (drawn), 5, 4, 3, 2 (skipped): the angle stops moving after w = 6.
   const double at6 = events[91].angle;
   const double after6 = static_cast<double>(static_cast<long double>(at6) - 0.25L);
-  for (int i = 92; i < 96; ++i) EXPECT_EQ(events[i].angle, after6);
+  for (std::size_t i = 92; i < 96; ++i) EXPECT_EQ(events[i].angle, after6);
 }
 
 TEST_F(EffectTest, ClosingTurnsBackByItsStepAfterEachDrawnFrame) {

@@ -41,6 +41,11 @@ int uniform(std::mt19937_64& random, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(random);
 }
 
+// One of `count` choices, drawn as uniform(random, 0, count - 1) would draw it.
+std::size_t pick(std::mt19937_64& random, std::size_t count) {
+  return static_cast<std::size_t>(uniform(random, 0, static_cast<int>(count) - 1));
+}
+
 double uniform_real(std::mt19937_64& random, double low, double high) {
   return std::uniform_real_distribution<double>(low, high)(random);
 }
@@ -63,14 +68,13 @@ double random_angle(std::mt19937_64& random) {
     case 2:  // near a multiple of π/2
       return steps_from(sign * uniform(random, 0, 4) * (pi / 2), uniform(random, -3, 3));
     case 3:  // huge
-      return sign *
-             std::vector<double>{1e6, 1e6 + 0.5, 12345678.9, 1e15, 1e300}[uniform(random, 0, 4)];
+      return sign * std::vector<double>{1e6, 1e6 + 0.5, 12345678.9, 1e15, 1e300}[pick(random, 5)];
     case 4:  // tiny
-      return sign * std::vector<double>{1e-300, 5e-324, 1e-17, 0.0}[uniform(random, 0, 3)];
+      return sign * std::vector<double>{1e-300, 5e-324, 1e-17, 0.0}[pick(random, 4)];
     case 5:  // halfway cases: rows and columns through the centre land on exact halves
     case 6: {
       static const std::vector<double> cosines{0.25, 0.625, 0.75, 0.875, -0.375, -0.625, -0.75};
-      const double angle = angle_whose_cosine_is(cosines[uniform(random, 0, 6)]);
+      const double angle = angle_whose_cosine_is(cosines[pick(random, cosines.size())]);
       return std::isnan(angle) ? 0.0 : sign * angle;
     }
     default:  // a multiple of a simple fraction of π, as effects step the angle

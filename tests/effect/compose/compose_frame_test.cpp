@@ -237,8 +237,8 @@ TEST_P(ComposeFrameTest, UnturnedFramesCoveringTheOutputKeepItsPadBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Composers, ComposeFrameTest, testing::ValuesIn(all_composers()),
-                         [](const testing::TestParamInfo<Composer>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<Composer>& tested) {
+                           return tested.param.name;
                          });
 
 // compose_frame_into takes any buffer and any aliasing without harm.

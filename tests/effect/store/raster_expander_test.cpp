@@ -16,9 +16,8 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes raster_file(std::uint32_t run_count,
                   const std::vector<std::pair<std::uint8_t, std::int32_t>>& records,
                   const Bytes& tail = {}) {
-  Bytes file;
   const auto count = platform::le32_bytes(run_count);
-  file.insert(file.end(), count.begin(), count.end());
+  Bytes file(count.begin(), count.end());
   for (const auto& [value, length] : records) {
     file.push_back(value);
     const auto field = platform::le32_bytes(static_cast<std::uint32_t>(length));
