@@ -4,10 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "host/objects/class_registry.h"
 #include "host/packages/package_loader.h"
 #include "host/packages/palette.h"
 #include "package_builds.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
@@ -26,6 +29,10 @@ struct Mismatch {
   int package_generation;
   const char* missing;  // as the message lists them
 };
+
+void PrintTo(const Mismatch& c, std::ostream* os) {
+  *os << "host " << c.host_generation << " package " << c.package_generation;
+}
 
 class GenerationMismatch : public ::testing::TestWithParam<Mismatch> {};
 
@@ -54,9 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Mismatch{7, 6, "rtl60 and vcl60"}, Mismatch{7, 5, "vcl50"},
                       Mismatch{6, 7, "rtl70 and vcl70"}, Mismatch{6, 5, "vcl50"},
                       Mismatch{5, 7, "rtl70 and vcl70"}, Mismatch{5, 6, "rtl60 and vcl60"}),
-    [](const auto& tested) {
-      return "Host" + std::to_string(tested.param.host_generation) + "Package" +
-             std::to_string(tested.param.package_generation);
-    });
+    twirlix_test::NameFromPrintTo());
 
 }  // namespace

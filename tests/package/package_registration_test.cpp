@@ -14,6 +14,7 @@
 #include "host/packages/palette.h"
 #include "host/packages/resources.h"
 #include "package_builds.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
@@ -169,8 +170,6 @@ TEST_P(PackageRegistration, ExportsItsEntryPointsTheClassAndItsMethodsButNoHost)
 
 INSTANTIATE_TEST_SUITE_P(AllGenerations, PackageRegistration,
                          ::testing::ValuesIn(package_test::package_builds()),
-                         [](const auto& tested) {
-                           return std::string(tested.param.package_module);
-                         });
+                         twirlix_test::NameFromPrintTo());
 
 }  // namespace

@@ -1,6 +1,9 @@
 // BitBlt: what is copied when the rectangle reaches past the screen or a bitmap, between memory
 // contexts, within one context, from and to the stock bitmap; and what is refused.
+#include <ostream>
+
 #include "layer_test_support.h"
+#include "tests/support/test_names.h"
 
 namespace platform::layer_test {
 namespace {
@@ -14,6 +17,10 @@ class BitBltTest : public LayerTest {
 struct Capture {
   int x, y;  // screen position of the captured 4 × 3 rectangle's top-left corner
 };
+
+void PrintTo(const Capture& c, std::ostream* os) {
+  *os << "at " << c.x << ", " << c.y;
+}
 
 class ScreenCaptureTest : public BitBltTest, public ::testing::WithParamInterface<Capture> {};
 
@@ -44,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, ScreenCaptureTest,
                                            Capture{5, -2},   // past the top and the right edge
                                            Capture{8, 0},    // wholly right of the screen
                                            Capture{-4, 6},   // wholly outside, left and below
-                                           Capture{-2147483647, 2147483647}));  // no wrap-around
+                                           Capture{-2147483647, 2147483647}),  // no wrap-around
+                         twirlix_test::NameFromPrintTo());
 
 TEST_F(BitBltTest, PaintsOnlyWhatFallsOnTheScreen) {
   ScreenDc screen;

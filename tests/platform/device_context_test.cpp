@@ -1,8 +1,10 @@
 // Device contexts: the selection rules, deleting selected bitmaps, saved levels, and handles of
 // the wrong kind or none at all.
+#include <ostream>
 #include <vector>
 
 #include "layer_test_support.h"
+#include "tests/support/test_names.h"
 
 namespace platform::layer_test {
 namespace {
@@ -122,6 +124,10 @@ struct RestoreCase {
   int next_level;  // what the next SaveDC gives
 };
 
+void PrintTo(const RestoreCase& c, std::ostream* os) {
+  *os << "level " << c.level;
+}
+
 class RestoreDcTest : public LayerTest, public ::testing::WithParamInterface<RestoreCase> {};
 
 TEST_P(RestoreDcTest, RestoresTheBitmapOfTheLevelAndDropsLaterLevels) {
@@ -152,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RestoreCase{1, TRUE, 'x', 1}, RestoreCase{2, TRUE, 'y', 2},
                       RestoreCase{3, TRUE, 'z', 3}, RestoreCase{-1, TRUE, 'z', 3},
                       RestoreCase{-3, TRUE, 'x', 1}, RestoreCase{0, FALSE, 'w', 4},
-                      RestoreCase{4, FALSE, 'w', 4}, RestoreCase{-4, FALSE, 'w', 4}));
+                      RestoreCase{4, FALSE, 'w', 4}, RestoreCase{-4, FALSE, 'w', 4}),
+    twirlix_test::NameFromPrintTo());
 
 TEST_F(DeviceContextTest, RestoreObeysTheSelectionRule) {
   ScreenDc screen;

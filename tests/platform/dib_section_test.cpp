@@ -1,9 +1,9 @@
 // DIB sections: the one format offered, zeroed memory, and sizes refused before allocation.
-#include <cctype>
 #include <limits>
-#include <string>
+#include <ostream>
 
 #include "layer_test_support.h"
+#include "tests/support/test_names.h"
 
 namespace platform::layer_test {
 namespace {
@@ -26,6 +26,10 @@ struct BadHeader {
   const char* what;
   void (*spoil)(BITMAPINFO&, UINT& usage, bool& mapped);
 };
+
+void PrintTo(const BadHeader& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class DibSectionRefusalTest : public LayerTest, public ::testing::WithParamInterface<BadHeader> {};
 
@@ -68,12 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     i.bmiHeader.biWidth = std::numeric_limits<LONG>::max();
                     i.bmiHeader.biHeight = std::numeric_limits<LONG>::min();
                   }}),
-    [](const ::testing::TestParamInfo<BadHeader>& tested) {
-      std::string name = tested.param.what;
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    twirlix_test::NameFromPrintTo());
 
 TEST_F(DibSectionTest, NeedsALiveContext) {
   const BITMAPINFO info = header(2, 2);

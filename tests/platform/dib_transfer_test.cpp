@@ -1,9 +1,11 @@
 // GetDIBits / SetDIBits: scan lines count from the bottom; which rows a start and a count move;
 // the bottom row left out by the start-1 calls the effects make; refusals.
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "layer_test_support.h"
+#include "tests/support/test_names.h"
 
 namespace platform::layer_test {
 namespace {
@@ -13,6 +15,10 @@ struct Lines {
   UINT start, count;
   std::vector<int> rows;  // the rows that move, worked out from scan line k = row height − 1 − k
 };
+
+void PrintTo(const Lines& c, std::ostream* os) {
+  *os << "height " << c.height << " start " << c.start << " count " << c.count;
+}
 
 // A buffer laid out like a section of the given size, every pixel `fill`.
 std::vector<std::uint8_t> buffer_of(int width, int height, Color fill) {
@@ -76,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         Lines{1, 1, 1, {}}, Lines{2, 1, 2, {0}}, Lines{5, 1, 5, {0, 1, 2, 3}},
         // Every line, a window in the middle, a count past the top, a start past the end.
         Lines{5, 0, 5, {0, 1, 2, 3, 4}}, Lines{5, 2, 2, {1, 2}}, Lines{5, 4, 10, {0}},
-        Lines{5, 5, 1, {}}, Lines{5, 0xFFFFFFFF, 0xFFFFFFFF, {}}, Lines{2, 0, 1, {1}}));
+        Lines{5, 5, 1, {}}, Lines{5, 0xFFFFFFFF, 0xFFFFFFFF, {}}, Lines{2, 0, 1, {1}}),
+    twirlix_test::NameFromPrintTo());
 
 class DibTransferTest : public LayerTest {};
 

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "layer_test_support.h"
 #include "scratch_dir.h"
+#include "tests/support/test_names.h"
 
 namespace platform::layer_test {
 namespace {
@@ -43,6 +45,10 @@ struct OpenCase {
   UINT style;
   bool opens;
 };
+
+void PrintTo(const OpenCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class OpenModeTest : public FilesTest, public ::testing::WithParamInterface<OpenCase> {};
 
@@ -99,9 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"create_over_link", Entry::link_to_file, create_for_writing, false},
         OpenCase{"create_over_dangling_link", Entry::dangling_link, create_for_writing, false},
         OpenCase{"unknown_style", Entry::regular_file, 0x0200, false}),
-    [](const ::testing::TestParamInfo<OpenCase>& tested) {
-      return std::string(tested.param.what);
-    });
+    twirlix_test::NameFromPrintTo());
 
 TEST_F(FilesTest, ASymbolicLinkInPlaceIsNotFollowed) {
   put_file(dir_ / "target", "precious");

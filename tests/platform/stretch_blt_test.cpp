@@ -1,9 +1,11 @@
 // StretchBlt: nearest neighbour sampled at pixel centres, checked against source columns and rows
 // worked out by hand from floor((2x + 1) · sw / (2w)), and clipped like BitBlt.
 #include <limits>
+#include <ostream>
 #include <vector>
 
 #include "layer_test_support.h"
+#include "tests/support/test_names.h"
 
 namespace platform::layer_test {
 namespace {
@@ -14,6 +16,10 @@ struct Scaling {
   std::vector<int> columns;  // the source column of each target column
   std::vector<int> rows;     // the source row of each target row
 };
+
+void PrintTo(const Scaling& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class StretchMappingTest : public LayerTest, public ::testing::WithParamInterface<Scaling> {};
 
@@ -53,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scaling{"up_and_down_by_two", 2, 4, 4, 2, {0, 0, 1, 1}, {1, 3}},
         // 4 → 3: 4/6, 12/6, 20/6; 3 → 3 is the identity.
         Scaling{"four_to_three", 4, 3, 3, 3, {0, 2, 3}, {0, 1, 2}}),
-    [](const ::testing::TestParamInfo<Scaling>& tested) { return std::string(tested.param.what); });
+    twirlix_test::NameFromPrintTo());
 
 class StretchBltTest : public LayerTest {};
 

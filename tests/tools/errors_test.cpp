@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/support/test_names.h"
 #include "tool_process.h"
 #include "tools/common/png_io.h"
 #include "tools/twirlix/sample_form.h"
@@ -18,6 +20,10 @@ struct ErrorCase {
   int exit_code;
   std::string message;  // must appear on standard error
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ToolErrorTest : public testing::TestWithParam<ErrorCase> {
  protected:
@@ -96,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "is damaged"},
         ErrorCase{"UnknownCommand", {"spin"}, 2, "unknown command 'spin'"}),
-    [](const testing::TestParamInfo<ErrorCase>& tested) { return tested.param.name; });
+    twirlix_test::NameFromPrintTo());
 
 TEST(ToolHelp, EveryCommandExplainsItself) {
   ScratchDir scratch;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "frame_model.h"
 #include "test_pictures.h"
+#include "tests/support/test_names.h"
 #include "tool_process.h"
 #include "tools/common/png_io.h"
 
@@ -27,6 +29,10 @@ struct Placement {
   std::vector<std::string> at;  // the --at option, or none for centred
   FormPlace place;
 };
+
+void PrintTo(const Placement& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RenderFramesTest : public testing::TestWithParam<Placement> {
  protected:
@@ -104,12 +110,12 @@ TEST_P(RenderFramesTest, ScreenAfterTheEndIsTheDesktop) {
   EXPECT_EQ(frame("closed.png"), desktop_);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Placements, RenderFramesTest,
-    testing::Values(Placement{"Centred", {}, {48, 36}},
-                    Placement{"NearTheBottomLeft", {"--at", "3,70"}, {3, 70}},
-                    Placement{"PartlyOffTheLeftEdge", {"--at", "-10,5"}, {-10, 5}}),
-    [](const testing::TestParamInfo<Placement>& tested) { return tested.param.name; });
+INSTANTIATE_TEST_SUITE_P(Placements, RenderFramesTest,
+                         testing::Values(Placement{"Centred", {}, {48, 36}},
+                                         Placement{"NearTheBottomLeft", {"--at", "3,70"}, {3, 70}},
+                                         Placement{
+                                             "PartlyOffTheLeftEdge", {"--at", "-10,5"}, {-10, 5}}),
+                         twirlix_test::NameFromPrintTo());
 
 // A second render into the same directory leaves no frame of the first behind.
 TEST(RenderFramesDirectory, FramesOfAnEarlierRenderAreReplaced) {

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/test_names.h"
 #include "tool_process.h"
 
 namespace {
@@ -65,6 +67,10 @@ struct Case {
   std::vector<SizeAt> sizes;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ScheduleTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ScheduleTest, ListsTheFramesTheEffectTries) {
@@ -119,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{0, false, 240, 180}, {0, true, 15, 11}}},
         Case{"OpeningWithTheDefaults", {"open", "--size", "400x300"}, 0, {}},
         Case{"ClosingWithTheDefaults", {"close", "--size", "400x300"}, 0, {}}),
-    [](const testing::TestParamInfo<Case>& tested) { return tested.param.name; });
+    twirlix_test::NameFromPrintTo());
 
 TEST(Schedule, OpeningWidthsAndAnglesGrowStepByStep) {
   const std::vector<Frame> frames = schedule({"open", "--size", "400x300", "--wdmin-create", "10",

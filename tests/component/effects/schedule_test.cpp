@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "tests/component/effects/effect_fixture.h"
+#include "tests/support/test_names.h"
 
 namespace effects_test {
 namespace {
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpeningSchedule,
                          ::testing::Values(OpeningCase{400, 300, 10, 10, 23, {10, 8}, {230, 172}},
                                            OpeningCase{300, 400, 10, 10, 17, {10, 13}, {170, 227}},
                                            OpeningCase{100, 100, 1, 1, 70, {1, 1}, {70, 70}},
-                                           OpeningCase{300, 100, 1, 1, 94, {1, 0}, {94, 31}}));
+                                           OpeningCase{300, 100, 1, 1, 94, {1, 0}, {94, 31}}),
+                         twirlix_test::NameFromPrintTo());
 
 TEST_F(EffectTest, OpeningRoundsHalvesToEven) {
   store_picture(10, 10, pattern(400, 300, 2));
@@ -132,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosingCase{100, 100, 70, 1, {{71, 71}}, 1, 1},
                       ClosingCase{400, 200, 176, 2, {{179, 90}, {177, 88}}, 2, 2},
                       ClosingCase{400, 300, 10, 5, {{240, 180}, {235, 176}}, 46, 46},
-                      ClosingCase{400, 100, 1, 1, {{97, 24}}, 96, 92}));
+                      ClosingCase{400, 100, 1, 1, {{97, 24}}, 96, 92}),
+    twirlix_test::NameFromPrintTo());
 
 TEST_F(EffectTest, ClosingSkipsFramesOfLessThanTwoRowsAndKeepsTheirAngle) {
   store_picture(10, 10, pattern(400, 100, 3));

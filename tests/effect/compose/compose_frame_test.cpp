@@ -10,6 +10,7 @@
 #include "compose_pictures.h"
 #include "composers.h"
 #include "effect/compose/compose_frame.h"
+#include "tests/support/test_names.h"
 
 namespace twirlix_test {
 namespace {
@@ -237,9 +238,7 @@ TEST_P(ComposeFrameTest, UnturnedFramesCoveringTheOutputKeepItsPadBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Composers, ComposeFrameTest, testing::ValuesIn(all_composers()),
-                         [](const testing::TestParamInfo<Composer>& tested) {
-                           return tested.param.name;
-                         });
+                         twirlix_test::NameFromPrintTo());
 
 // compose_frame_into takes any buffer and any aliasing without harm.
 TEST(ComposeFrameInto, ResizesAnOutputOfAnotherSize) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct Composer {
   std::string name;
   ComposeFunction compose;
 };
+
+inline void PrintTo(const Composer& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<Composer> all_composers();
 // All but the reference.
