@@ -3,9 +3,10 @@
 #
 # A package holds the component and the effect engine (every object of the twirlix and
 # twirlix_effect libraries, so that the class and all its methods are exported) and its own
-# package, registration and resource modules. It holds nothing of twirlix_host or twirlix_platform: those references are left
-# undefined and bound at load time to the host program, which exports its host and platform
-# (twirlix_export_host below), so that the process has one class registry, palette and Display.
+# package, registration and resource modules. It holds nothing of twirlix_host or
+# twirlix_platform: those references are left undefined and bound at load time to the host
+# program, which exports its host and platform (twirlix_export_host,
+# cmake/TwirlixExportHost.cmake), so that the process has one class registry, palette and Display.
 # The files are named PacTwirlixD7.so and so on, without the "lib" prefix: a package is opened by
 # its path, never linked by name, and its file name is the package's name.
 #
@@ -13,16 +14,9 @@
 # --no-undefined. Each package gets a link check instead: a program linked against the package
 # and the whole host, which fails to link when the package needs a symbol that neither the host,
 # the platform layer nor the system provides (an effect method not written yet, say).
-
-# Makes `target` a program that can load packages: it contains the host and platform libraries
-# whole and exports their symbols.
-function(twirlix_export_host target)
-  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
-  target_link_libraries(${target} PRIVATE twirlix_host twirlix_platform)
-  target_link_options(${target} PRIVATE
-    "LINKER:--whole-archive" "$<TARGET_FILE:twirlix_host>" "$<TARGET_FILE:twirlix_platform>"
-    "LINKER:--no-whole-archive")
-endfunction()
+#
+# Installed, the packages go to the library directory's twirlix/ folder, where the installed
+# designer looks for them.
 
 # GCC gives inline variables and the static locals of inline functions STB_GNU_UNIQUE binding,
 # and glibc never unmaps a library that defines such a symbol: dlclose would leave the package in
@@ -36,7 +30,7 @@ target_compile_options(twirlix_effect PRIVATE ${TWIRLIX_NO_UNIQUE})
 file(GLOB TWIRLIX_PACKAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 list(REMOVE_ITEM TWIRLIX_PACKAGE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/link_check.cpp)
 
-set(TWIRLIX_PACKAGES "")
+set(TWIRLIX_PACKAGE_TARGETS "")
 foreach(generation 7 6 5)
   set(package PacTwirlixD${generation})
   add_library(${package} SHARED ${TWIRLIX_PACKAGE_SOURCES} $<TARGET_OBJECTS:twirlix>
@@ -51,6 +45,9 @@ foreach(generation 7 6 5)
   target_link_libraries(${package}_link_check PRIVATE ${package})
   target_link_options(${package}_link_check PRIVATE "LINKER:--no-allow-shlib-undefined")
   twirlix_export_host(${package}_link_check)
-  list(APPEND TWIRLIX_PACKAGES ${package})
+  list(APPEND TWIRLIX_PACKAGE_TARGETS ${package})
 endforeach()
-set(TWIRLIX_PACKAGES ${TWIRLIX_PACKAGES} PARENT_SCOPE)
+set(TWIRLIX_PACKAGE_TARGETS ${TWIRLIX_PACKAGE_TARGETS} PARENT_SCOPE)
+if(TWIRLIX_INSTALL AND TWIRLIX_PACKAGES)
+  install(TARGETS ${TWIRLIX_PACKAGE_TARGETS} LIBRARY DESTINATION ${TWIRLIX_PACKAGE_INSTALL_DIR})
+endif()

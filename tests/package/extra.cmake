@@ -2,6 +2,9 @@
 # program that hosts packages (the whole host, exported), and it knows where the libraries and
 # the designer were built.
 twirlix_export_host(test_package)
+if(NOT TARGET PacTwirlixD7)  # a build without the packages still builds them for these tests
+  add_subdirectory(${TWIRLIX_ROOT}/package ${CMAKE_BINARY_DIR}/package)
+endif()
 
 # Fixture packages made from one source: a well-formed one, a twin holding the same modules, one
 # whose Register raises, and one built against another table layout; and a library that is no
@@ -25,7 +28,7 @@ add_library(NotAPackage SHARED ${fixture_dir}/not_a_package.cpp)
 set_target_properties(NotAPackage PROPERTIES PREFIX "")
 add_dependencies(test_package NotAPackage)
 
-add_dependencies(test_package ${TWIRLIX_PACKAGES})
+add_dependencies(test_package ${TWIRLIX_PACKAGE_TARGETS})
 target_compile_definitions(test_package PRIVATE
   PACKAGE_D7_FILE="$<TARGET_FILE:PacTwirlixD7>"
   PACKAGE_D6_FILE="$<TARGET_FILE:PacTwirlixD6>"

@@ -1,5 +1,8 @@
 # The tools tests run the twirlix program itself and read what it writes with the tool's own
 # picture code. A build without the tools still builds the tool for them.
+if(NOT TARGET twirlix_tools_common)
+  add_subdirectory(${TWIRLIX_ROOT}/tools/common ${CMAKE_BINARY_DIR}/tools/common)
+endif()
 if(NOT TARGET twirlix_tool)
   add_subdirectory(${TWIRLIX_ROOT}/tools/twirlix ${CMAKE_BINARY_DIR}/tools/twirlix)
 endif()

@@ -38,6 +38,9 @@ std::optional<std::filesystem::path> default_package(int generation) {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) places.push_back(self.parent_path() / file_name);
+#ifdef TWIRLIX_INSTALLED_PACKAGE_DIR
+  if (!error) places.push_back(self.parent_path() / TWIRLIX_INSTALLED_PACKAGE_DIR / file_name);
+#endif
 #ifdef TWIRLIX_PACKAGE_DIR
   places.push_back(std::filesystem::path(TWIRLIX_PACKAGE_DIR) / file_name);
 #endif

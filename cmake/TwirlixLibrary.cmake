@@ -1,0 +1,64 @@
+# How a library of Twirlix offers itself to the code that links it.
+#
+# The sources of every library include from the project root ("platform/win32.h"), but a user of
+# the libraries sees only their public headers: those a program that puts a TTwirlix on a form
+# needs, and what they include. They are copied at configure time, under the same relative
+# paths, into ${TWIRLIX_PUBLIC_INCLUDE_DIR}, which is the libraries' include directory in the
+# build tree; an install puts them into include/twirlix/. Our own targets (the libraries, the
+# packages, the tools, tests, benchmarks and fuzzers) add the source root as a PRIVATE include
+# directory. A target's own include directories come before those it inherits, so inside the
+# project a header is always found in the source tree and never in the copy: one file, one
+# #pragma once.
+
+set(TWIRLIX_PUBLIC_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include/twirlix)
+set(TWIRLIX_INSTALL_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/twirlix)
+# The packages are opened by path, never linked: they go beside the libraries, in a folder of
+# their own.
+set(TWIRLIX_PACKAGE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/twirlix)
+
+# twirlix_library(target NAME name HEADERS header...)
+#   Makes `target` (a library added already) the library Twirlix::`name`: C++20 for whoever links
+#   it, the public include directory in the build tree and in an install, the source root for its
+#   own sources, and the given public headers (paths from the project root) copied and installed.
+function(twirlix_library target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME" "HEADERS")
+  add_library(Twirlix::${arg_NAME} ALIAS ${target})
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${arg_NAME})
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_include_directories(${target}
+    PUBLIC $<BUILD_INTERFACE:${TWIRLIX_PUBLIC_INCLUDE_DIR}>
+           $<INSTALL_INTERFACE:${TWIRLIX_INSTALL_INCLUDE_DIR}>
+    PRIVATE ${TWIRLIX_ROOT})
+  foreach(header IN LISTS arg_HEADERS)
+    configure_file(${TWIRLIX_ROOT}/${header} ${TWIRLIX_PUBLIC_INCLUDE_DIR}/${header} COPYONLY)
+    get_filename_component(folder ${header} DIRECTORY)
+    if(TWIRLIX_INSTALL)
+      install(FILES ${TWIRLIX_ROOT}/${header} DESTINATION ${TWIRLIX_INSTALL_INCLUDE_DIR}/${folder})
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY TWIRLIX_PUBLIC_HEADERS ${arg_HEADERS})
+  set_property(GLOBAL APPEND PROPERTY TWIRLIX_LIBRARIES ${target})
+endfunction()
+
+# Fails the configuration when a public header includes one of ours that is not public: the
+# installed headers would not compile.
+function(twirlix_check_public_headers)
+  get_property(headers GLOBAL PROPERTY TWIRLIX_PUBLIC_HEADERS)
+  foreach(header IN LISTS headers)
+    file(STRINGS ${TWIRLIX_ROOT}/${header} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+      if(NOT included IN_LIST headers)
+        message(FATAL_ERROR "public header ${header} includes ${included}, which is not public: "
+                            "add it to its library's HEADERS or include it elsewhere")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# twirlix_dependency(package): records that a library links an imported target of `package`
+# (found with find_package beside the call), so that the installed CMake package finds it too
+# through find_dependency before it names the target.
+function(twirlix_dependency package)
+  set_property(GLOBAL APPEND PROPERTY TWIRLIX_FIND_DEPENDENCIES ${package})
+endfunction()

@@ -1,0 +1,32 @@
+# twirlix_install_program(target NAME name DESCRIPTION text)
+#   Installs the program `target` and, where help2man is found, a man page made from its --help
+#   at build time (gzipped, as Debian keeps them). A build without help2man installs the program
+#   alone and says so.
+find_program(TWIRLIX_HELP2MAN help2man)
+find_program(TWIRLIX_GZIP gzip)
+
+function(twirlix_install_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;DESCRIPTION" "")
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(NOT TWIRLIX_HELP2MAN OR NOT TWIRLIX_GZIP)
+    message(STATUS "help2man or gzip not found: ${arg_NAME} is installed without a man page")
+    return()
+  endif()
+  set(page ${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.1)
+  set(include_file ${CMAKE_CURRENT_SOURCE_DIR}/${arg_NAME}.h2m)
+  set(include_option "")
+  set(include_depends "")
+  if(EXISTS ${include_file})
+    set(include_option --include=${include_file})
+    set(include_depends ${include_file})
+  endif()
+  add_custom_command(OUTPUT ${page}.gz
+    COMMAND ${TWIRLIX_HELP2MAN} --no-info --version-string=${PROJECT_VERSION}
+            "--name=${arg_DESCRIPTION}" ${include_option} --output=${page} $<TARGET_FILE:${target}>
+    COMMAND ${TWIRLIX_GZIP} -9nf ${page}
+    DEPENDS ${target} ${include_depends}
+    COMMENT "Writing the man page ${arg_NAME}.1"
+    VERBATIM)
+  add_custom_target(${arg_NAME}_man_page ALL DEPENDS ${page}.gz)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# CI: Twirlix as a user gets it. Builds a release configured for /usr (libraries, packages and
+# tools; no tests or benchmarks), installs it into a scratch prefix and builds tests/consumer
+# against that prefix with find_package, then with pkg-config alone; builds it once more through
+# add_subdirectory of this tree; makes the .deb and checks what it holds and needs, then builds
+# the consumer against the unpacked .deb. Every consumer build runs the program.
+#
+# TWIRLIX_JOBS sets the build's parallelism (default: every core).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=${TWIRLIX_JOBS:-$(nproc)}
+build=build/consumer
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The component keeps its stored picture in the user's temporary directory: here, a scratch one.
+mkdir -m 700 "$work/tmp"
+export TMPDIR="$work/tmp"
+
+step() { echo "== consumer check: $*"; }
+
+step "release build for /usr"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DTWIRLIX_TESTS=OFF -DTWIRLIX_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs" >/dev/null
+
+step "installed into a scratch prefix"
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+consumer_cmake() {  # name, then the consumer's configure options
+  local name=$1
+  shift
+  cmake -S tests/consumer -B "$work/$name" -G Ninja "$@" >/dev/null
+  cmake --build "$work/$name" -j "$jobs" >/dev/null
+  ctest --test-dir "$work/$name" --output-on-failure
+}
+
+step "find_package against the prefix"
+consumer_cmake find_package -DCMAKE_PREFIX_PATH="$prefix"
+
+step "pkg-config against the prefix"
+pc_dir=$(dirname "$(find "$prefix" -name twirlix.pc)")
+mkdir -p "$work/pkg-config"
+# shellcheck disable=SC2046  # the flags are words
+c++ -std=c++20 -o "$work/pkg-config/twirlix_consumer" tests/consumer/consumer.cpp \
+  $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs twirlix)
+"$work/pkg-config/twirlix_consumer"
+
+step "add_subdirectory of the source tree"
+consumer_cmake add_subdirectory -DTWIRLIX_SOURCE_DIR="$root"
+
+step "the .deb"
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/twirlix_*_amd64.deb 2>/dev/null || ls "$build"/twirlix_*.deb)
+scripts/check-deb.sh "$deb"
+
+step "find_package against the unpacked .deb"
+dpkg-deb -x "$deb" "$work/deb"
+consumer_cmake deb -DCMAKE_PREFIX_PATH="$work/deb/usr"
+echo "consumer check: passed"
