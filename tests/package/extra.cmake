@@ -2,9 +2,6 @@
 # program that hosts packages (the whole host, exported), and it knows where the libraries and
 # the designer were built.
 twirlix_export_host(test_package)
-if(NOT TARGET PacTwirlixD7)  # a build without the packages still builds them for these tests
-  add_subdirectory(${TWIRLIX_ROOT}/package ${CMAKE_BINARY_DIR}/package)
-endif()
 
 # Fixture packages made from one source: a well-formed one, a twin holding the same modules, one
 # whose Register raises, and one built against another table layout; and a library that is no

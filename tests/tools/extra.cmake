@@ -9,3 +9,8 @@ endif()
 target_link_libraries(test_tools PRIVATE twirlix_tool_core)
 target_compile_definitions(test_tools PRIVATE TWIRLIX_TOOL="$<TARGET_FILE:twirlix_tool>")
 add_dependencies(test_tools twirlix_tool)
+
+# The WebP tests decode what the tool writes with libwebp's animation decoder.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(WEBPDEMUX REQUIRED IMPORTED_TARGET libwebpdemux)
+target_link_libraries(test_tools PRIVATE PkgConfig::WEBPDEMUX)

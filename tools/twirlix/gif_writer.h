@@ -13,23 +13,24 @@
 
 #include "platform/display.h"
 #include "platform/surface.h"
+#include "tools/twirlix/animation.h"
 
 namespace twirlix_tool {
 
 constexpr int kMinGifDelay = 2;
 constexpr int kMaxGifDelay = 65535;
 
-class GifAnimation {
+class GifAnimation : public Animation {
  public:
   GifAnimation(int width, int height);
 
   // `screen` must have the animation's size. A frame equal to the one before only lengthens it.
-  void add_frame(const platform::Surface& screen, int delay);
+  void add_frame(const platform::Surface& screen, int delay) override;
   int frame_count() const { return static_cast<int>(frames_.size()); }
 
   // Gives the number of images written (frames that the palette made alike are joined). Throws
   // ToolError when the file cannot be written; a partly written file is removed.
-  int write(const std::string& path) const;
+  int write(const std::string& path) const override;
 
  private:
   struct Frame {

@@ -10,7 +10,7 @@ inside the raster and size files the component stores.
 
 commands:
   render     play a form's whole life on the headless display and write an animated GIF
-             and/or one PNG per frame
+             or WebP and/or one PNG per frame
   raster     info DIR | decode DIR --out PNG | encode PNG --out DIR
   schedule   open|close --size WxH: the frames an effect tries, one line each
 

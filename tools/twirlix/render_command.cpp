@@ -1,6 +1,7 @@
 // twirlix render: a form's whole life on the headless display, to a GIF and/or PNG frames.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -13,7 +14,7 @@
 namespace twirlix_tool {
 namespace {
 
-const char* const kRenderHelp = R"(usage: twirlix render [options] --out GIF [--frames DIR]
+const char* const kRenderHelp = R"(usage: twirlix render [options] --out GIF|WEBP [--frames DIR]
 
 Plays a form's whole life on the headless display through the real component: the first
 showing (no stored image yet, the form is shown), its close (the raster and size files are
@@ -25,6 +26,8 @@ Output (at least one):
   --out GIF         an animated GIF of the second showing: the desktop, the opening frames,
                     the form, the closing frames and the screen after the end; each frame is
                     shown for the pause that followed it (at least 2/100 s)
+  --out WEBP        the same as a lossless animated WebP, when the name ends in .webp: every
+                    frame exactly the screen's pixels, where the GIF has 256 colours
   --frames DIR      one PNG per drawn frame, the whole screen after it: open-0001.png, ...,
                     close-0001.png, ..., and closed.png, the screen after the end (earlier
                     frames of that kind in DIR are removed first)
@@ -65,14 +68,13 @@ void run_render(const Words& words) {
     throw tools::usage_error("render needs --out GIF or --frames DIR (see --help)");
 
   Scene scene(read_scene_options(arguments));
-  std::optional<GifAnimation> gif;
-  if (out) gif.emplace(scene.display().width(), scene.display().height());
+  std::unique_ptr<Animation> gif;
+  if (out) gif = make_animation(*out, scene.display().width(), scene.display().height());
   std::optional<FrameDirectory> frames;
   if (frames_dir) frames.emplace(*frames_dir);
 
   Progress progress;
-  RenderRecorder recorder(scene.display(), gif ? &*gif : nullptr, frames ? &*frames : nullptr,
-                          progress);
+  RenderRecorder recorder(scene.display(), gif.get(), frames ? &*frames : nullptr, progress);
   play_life(scene, recorder);
   int images = 0;
   if (gif) {

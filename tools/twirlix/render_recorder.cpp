@@ -19,8 +19,8 @@ std::string summary_line(const EffectSummary& summary) {
   return text;
 }
 
-RenderRecorder::RenderRecorder(platform::Display& display, GifAnimation* gif,
-                               FrameDirectory* frames, Progress& progress)
+RenderRecorder::RenderRecorder(platform::Display& display, Animation* gif, FrameDirectory* frames,
+                               Progress& progress)
     : display_(display), gif_(gif), frames_(frames), progress_(progress) {
   for (const int showing : {1, 2}) {
     for (const effect::EffectKind kind :

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "tools/twirlix/animation.h"
 #include "tools/twirlix/form_life.h"
 #include "tools/twirlix/frame_directory.h"
 #include "tools/twirlix/gif_writer.h"
@@ -37,8 +38,8 @@ std::string summary_line(const EffectSummary& summary);
 
 class RenderRecorder : public LifeObserver {
  public:
-  // `gif` and `frames` may be null.
-  RenderRecorder(platform::Display& display, GifAnimation* gif, FrameDirectory* frames,
+  // `gif` (the GIF or WebP of --out) and `frames` may be null.
+  RenderRecorder(platform::Display& display, Animation* gif, FrameDirectory* frames,
                  Progress& progress);
 
   void before_showing(int showing) override;
@@ -56,7 +57,7 @@ class RenderRecorder : public LifeObserver {
   EffectSummary& summary(int showing, effect::EffectKind kind);
 
   platform::Display& display_;
-  GifAnimation* gif_;
+  Animation* gif_;
   FrameDirectory* frames_;
   Progress& progress_;
   // The last drawn frame, held until the pause after it gives its delay.

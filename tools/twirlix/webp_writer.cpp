@@ -1,0 +1,140 @@
+#include "tools/twirlix/webp_writer.h"
+
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+#include <cassert>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "tools/common/tool_error.h"
+
+namespace twirlix_tool {
+namespace {
+
+struct EncoderDeleter {
+  void operator()(WebPAnimEncoder* encoder) const { WebPAnimEncoderDelete(encoder); }
+};
+
+class Picture {
+ public:
+  Picture() {
+    if (!WebPPictureInit(&picture_)) throw tools::failure("libwebp: version mismatch");
+  }
+  ~Picture() { WebPPictureFree(&picture_); }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  WebPPicture* get() { return &picture_; }
+
+ private:
+  WebPPicture picture_;
+};
+
+class Data {
+ public:
+  Data() { WebPDataInit(&data_); }
+  ~Data() { WebPDataClear(&data_); }
+  Data(const Data&) = delete;
+  Data& operator=(const Data&) = delete;
+  WebPData* get() { return &data_; }
+
+ private:
+  WebPData data_;
+};
+
+// Lossless and exact. The lowest effort: a screen is mostly flat colour and already small, and a
+// higher one costs several times the time for a few per cent.
+WebPConfig lossless_config() {
+  WebPConfig config;
+  if (!WebPConfigInit(&config)) throw tools::failure("libwebp: version mismatch");
+  config.lossless = 1;
+  config.exact = 1;
+  config.method = 0;
+  config.quality = 0;
+  return config;
+}
+
+// Timestamps are ints in milliseconds; an animation longer than that can say is held at its end.
+int timestamp(long long milliseconds) {
+  return static_cast<int>(milliseconds < INT_MAX ? milliseconds : INT_MAX);
+}
+
+void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw tools::failure("cannot write '" + path + "': " + std::strerror(errno));
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int saved = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    throw tools::failure("cannot write '" + path + "': " + std::strerror(written ? errno : saved));
+  }
+}
+
+}  // namespace
+
+struct WebpAnimation::Encoder {
+  std::unique_ptr<WebPAnimEncoder, EncoderDeleter> encoder;
+  WebPConfig config = lossless_config();
+};
+
+WebpAnimation::WebpAnimation(int width, int height)
+    : width_(width), height_(height), encoder_(std::make_unique<Encoder>()) {
+  if (width < 1 || height < 1 || width > kMaxWebpSide || height > kMaxWebpSide) {
+    throw tools::usage_error("a WebP holds at most " + std::to_string(kMaxWebpSide) +
+                             " pixels a side; the screen is " + std::to_string(width) + "x" +
+                             std::to_string(height));
+  }
+  WebPAnimEncoderOptions options;
+  if (!WebPAnimEncoderOptionsInit(&options)) throw tools::failure("libwebp: version mismatch");
+  options.anim_params.loop_count = 0;  // for ever
+  options.allow_mixed = 0;
+  encoder_->encoder.reset(WebPAnimEncoderNew(width, height, &options));
+  if (!encoder_->encoder) throw tools::failure("libwebp: out of memory for the animation");
+}
+
+WebpAnimation::~WebpAnimation() = default;
+
+void WebpAnimation::add_frame(const platform::Surface& screen, int delay) {
+  assert(screen.width() == width_ && screen.height() == height_);
+  assert(assembled_.empty());
+  if (frames_ > 0 && screen == last_) {
+    elapsed_ms_ += 10LL * delay;
+    return;
+  }
+  Picture picture;
+  picture.get()->use_argb = 1;
+  picture.get()->width = width_;
+  picture.get()->height = height_;
+  if (!WebPPictureImportBGR(picture.get(), screen.data(), static_cast<int>(screen.stride())) ||
+      !WebPAnimEncoderAdd(encoder_->encoder.get(), picture.get(), timestamp(elapsed_ms_),
+                          &encoder_->config)) {
+    throw tools::failure(std::string("libwebp cannot encode a frame: ") +
+                         WebPAnimEncoderGetError(encoder_->encoder.get()));
+  }
+  last_ = screen;
+  ++frames_;
+  elapsed_ms_ += 10LL * delay;
+}
+
+int WebpAnimation::write(const std::string& path) const {
+  if (frames_ == 0) throw tools::failure("cannot write '" + path + "': the animation has no frame");
+  if (assembled_.empty()) {
+    WebPAnimEncoder* encoder = encoder_->encoder.get();
+    Data data;
+    if (!WebPAnimEncoderAdd(encoder, nullptr, timestamp(elapsed_ms_), nullptr) ||
+        !WebPAnimEncoderAssemble(encoder, data.get())) {
+      throw tools::failure("cannot write '" + path + "': " + WebPAnimEncoderGetError(encoder));
+    }
+    assembled_.assign(data.get()->bytes, data.get()->bytes + data.get()->size);
+  }
+  write_bytes(path, assembled_);
+  return frames_;
+}
+
+}  // namespace twirlix_tool
