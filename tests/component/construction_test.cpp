@@ -32,7 +32,7 @@ TEST_F(ComponentTest, StartsWithTheDefaultsOnAForm1000Wide) {
   EXPECT_EQ(t.image_bitmap(), nullptr);
   EXPECT_EQ(t.image_width(), 0);
   EXPECT_EQ(t.image_height(), 0);
-  EXPECT_EQ(t.temp_dir(), temp_.path().string() + "/");
+  EXPECT_EQ(t.temp_dir(), temp_.path() + "/");
   EXPECT_TRUE(messages_.calls().empty());
 }
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <string>
 
 #include "host/formfile/form_reader.h"
 #include "host/formfile/form_writer.h"
 #include "test_classes.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -186,16 +186,14 @@ TEST_F(FormFileTest, FaultsAreReportedWithTheirLine) {
 }
 
 TEST_F(FormFileTest, SavesAndLoadsFiles) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("host-form-file-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test_support::ScratchDir scratch;
+  const std::filesystem::path dir = scratch.path();
   const auto form = host::read_form(stored_form);
   host::save_form_file(dir / "Unit1.dfm", *form);
   const auto loaded = host::load_form_file(dir / "Unit1.dfm");
   EXPECT_EQ(host::write_form(*loaded), stored_form);
   EXPECT_THROW(host::load_form_file(dir / "missing.dfm"), EReadError);
   EXPECT_THROW(host::save_form_file(dir / "no" / "such" / "dir.dfm", *form), host::EWriteError);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(FormFileTest, AComponentNameThatIsNoIdentifierCannotBeWritten) {

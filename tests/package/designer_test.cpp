@@ -9,8 +9,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "host/objects/TForm.h"
 #include "host/text/cp1251.h"
@@ -20,6 +18,8 @@
 #include "host/packages/palette.h"
 #include "host/objects/published_property.h"
 #include "package_builds.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -37,22 +37,13 @@ std::string quoted(const std::string& word) {
   return text + "'";
 }
 
+// What a file holds, or nothing when there is none.
 std::string contents(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return test_support::read_file<std::string>(file).value_or("");
 }
 
 class DesignerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = std::filesystem::path(::testing::TempDir()) /
-                 ("designer_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
   DesignerRun designer(const std::vector<std::string>& words) const {
     std::string command = quoted(DESIGNER_FILE);
     for (const std::string& word : words) command.append(" ").append(quoted(word));
@@ -65,9 +56,9 @@ class DesignerTest : public ::testing::Test {
     run.err = contents(path("err"));
     return run;
   }
-  std::filesystem::path path(const std::string& name) const { return directory_ / name; }
+  std::filesystem::path path(const std::string& name) const { return scratch_.file(name); }
 
-  std::filesystem::path directory_;
+  test_support::ScratchDir scratch_;
 };
 
 TEST_F(DesignerTest, ListsTheInstalledPackageWithItsDescription) {
@@ -201,7 +192,7 @@ TEST_F(DesignerTest, AValueTheSetterRefusesShowsItsMessageWhenTheFormIsRead) {
   const std::size_t at = text.find("WdminCreate = 640");
   ASSERT_NE(at, std::string::npos) << text;
   text.replace(at, 17, "WdminCreate = 0");
-  std::ofstream(form_file, std::ios::binary) << text;
+  test_support::write_file(form_file, text);
 
   const DesignerRun run = designer({"read-form", form_file.string()});
   EXPECT_EQ(run.exit_code, 0) << run.err;

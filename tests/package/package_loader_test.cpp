@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "host/objects/class_registry.h"
 #include "host/packages/package_loader.h"
 #include "host/packages/palette.h"
 #include "package_builds.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -90,9 +91,10 @@ TEST_F(PackageLoaderTest, AFailingRegisterTakesBackWhatWasRegisteredAndFinalizes
 }
 
 TEST_F(PackageLoaderTest, RefusesFilesThatAreNoPackageOfThisHost) {
-  const std::filesystem::path directory = ::testing::TempDir();
-  const std::filesystem::path text_file = directory / "package_loader_test_text.so";
-  std::ofstream(text_file) << "not a library\n";
+  const test_support::ScratchDir scratch;
+  const std::filesystem::path directory = scratch.path();
+  const std::filesystem::path text_file = scratch.file("text.so");
+  test_support::write_file(text_file, "not a library\n");
   struct Case {
     std::filesystem::path file;
     const char* reason;
@@ -107,7 +109,6 @@ TEST_F(PackageLoaderTest, RefusesFilesThatAreNoPackageOfThisHost) {
   for (const Case& c : cases) expect_refused(*loader_, c.file, c.reason);
   EXPECT_TRUE(take_fixture_events().empty());  // nothing of theirs ran
   EXPECT_TRUE(loader_->packages().empty());
-  std::filesystem::remove(text_file);
 }
 
 TEST_F(PackageLoaderTest, RefusesAPackageLoadedAlready) {

@@ -10,13 +10,17 @@
 #include <string>
 
 #include "layer_test_support.h"
-#include "scratch_dir.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/test_names.h"
 
 namespace platform::layer_test {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 constexpr UINT create_for_writing = OF_CREATE | OF_WRITE;
 
@@ -54,11 +58,11 @@ class OpenModeTest : public FilesTest, public ::testing::WithParamInterface<Open
 
 TEST_P(OpenModeTest, OpensOnlyWhatTheModeAllows) {
   const OpenCase& c = GetParam();
-  const std::string path = dir_ / "entry";
-  put_file(dir_ / "file", "12345");
+  const std::string path = dir_.file("entry");
+  write_file(dir_.file("file"), "12345");
   switch (c.entry) {
     case Entry::regular_file:
-      put_file(path, "12345");
+      write_file(path, "12345");
       break;
     case Entry::missing:
       break;
@@ -66,10 +70,10 @@ TEST_P(OpenModeTest, OpensOnlyWhatTheModeAllows) {
       fs::create_directory(path);
       break;
     case Entry::link_to_file:
-      fs::create_symlink(dir_ / "file", path);
+      fs::create_symlink(dir_.file("file"), path);
       break;
     case Entry::dangling_link:
-      fs::create_symlink(dir_ / "nowhere", path);
+      fs::create_symlink(dir_.file("nowhere"), path);
       break;
   }
   const LiveHandles before = live_handles();
@@ -108,38 +112,40 @@ INSTANTIATE_TEST_SUITE_P(
     twirlix_test::NameFromPrintTo());
 
 TEST_F(FilesTest, ASymbolicLinkInPlaceIsNotFollowed) {
-  put_file(dir_ / "target", "precious");
-  fs::create_symlink(dir_ / "target", dir_ / "Rastr.rrr");
-  EXPECT_EQ(open(dir_ / "Rastr.rrr", create_for_writing), HFILE_ERROR);
-  EXPECT_EQ(contents_of(dir_ / "target"), "precious");
-  EXPECT_TRUE(fs::is_symlink(dir_ / "Rastr.rrr"));
+  write_file(dir_.file("target"), "precious");
+  fs::create_symlink(dir_.file("target"), dir_.file("Rastr.rrr"));
+  EXPECT_EQ(open(dir_.file("Rastr.rrr"), create_for_writing), HFILE_ERROR);
+  EXPECT_EQ(read_file<std::string>(dir_.file("target")), "precious");
+  EXPECT_TRUE(fs::is_symlink(dir_.file("Rastr.rrr")));
 
-  fs::create_symlink(dir_ / "not-yet", dir_ / "Size.sss");
-  EXPECT_EQ(open(dir_ / "Size.sss", create_for_writing), HFILE_ERROR);
-  EXPECT_FALSE(fs::exists(dir_ / "not-yet")) << "nothing was made at the link's target";
+  fs::create_symlink(dir_.file("not-yet"), dir_.file("Size.sss"));
+  EXPECT_EQ(open(dir_.file("Size.sss"), create_for_writing), HFILE_ERROR);
+  EXPECT_FALSE(fs::exists(dir_.file("not-yet"))) << "nothing was made at the link's target";
 }
 
 TEST_F(FilesTest, AWrittenFileIsTheUsersAloneAndStartsEmpty) {
   const mode_t old_mask = ::umask(0);  // even with no mask, nobody else may read it
-  const HFILE fresh = open(dir_ / "fresh", create_for_writing);
+  const HFILE fresh = open(dir_.file("fresh"), create_for_writing);
   ::umask(old_mask);
   ASSERT_GT(fresh, 0);
   EXPECT_EQ(CloseHandle(file_handle(fresh)), TRUE);
-  EXPECT_EQ(fs::status(dir_ / "fresh").permissions(),
+  EXPECT_EQ(fs::status(dir_.file("fresh")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
 
-  put_file(dir_ / "old", "old contents");
-  fs::permissions(dir_ / "old",
+  write_file(dir_.file("old"), "old contents");
+  fs::permissions(dir_.file("old"),
                   fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-  const HFILE old = open(dir_ / "old", create_for_writing);
+  const HFILE old = open(dir_.file("old"), create_for_writing);
   ASSERT_GT(old, 0);
   EXPECT_EQ(CloseHandle(file_handle(old)), TRUE);
-  EXPECT_EQ(fs::status(dir_ / "old").permissions(), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(fs::file_size(dir_ / "old"), 0u);
+  EXPECT_EQ(fs::status(dir_.file("old")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::file_size(dir_.file("old")), 0u);
 }
 
 TEST_F(FilesTest, APathMayHold127CharactersNotMore) {
   const std::string base = dir_.path() + "/";
+  ASSERT_LT(base.size(), 127u) << "the scratch directory leaves no room for a name";
   const std::string longest = base + std::string(127 - base.size(), 'n');
   const std::string too_long = base + std::string(128 - base.size(), 'n');
   ASSERT_EQ(longest.size(), 127u);
@@ -153,18 +159,18 @@ TEST_F(FilesTest, APathMayHold127CharactersNotMore) {
 }
 
 TEST_F(FilesTest, ABackslashIsASeparatorAndTwoActAsOne) {
-  put_file(dir_ / "Size.sss", "x");
+  write_file(dir_.file("Size.sss"), "x");
   OFSTRUCT info{};
   for (const std::string& path :
        {dir_.path() + "/\\Size.sss", dir_.path() + "\\\\Size.sss", dir_.path() + "\\Size.sss"}) {
     SCOPED_TRACE(path);
     EXPECT_GT(OpenFile(path.c_str(), &info, OF_EXIST), 0);
-    EXPECT_EQ(std::string(info.szPathName), dir_ / "Size.sss");
+    EXPECT_EQ(std::string(info.szPathName), dir_.file("Size.sss"));
   }
 }
 
 TEST_F(FilesTest, WritesReachTheFileWhenItIsClosed) {
-  const std::string path = dir_ / "buffered";
+  const std::string path = dir_.file("buffered");
   const HFILE file = open(path, create_for_writing);
   ASSERT_GT(file, 0);
   std::string expected;
@@ -175,12 +181,12 @@ TEST_F(FilesTest, WritesReachTheFileWhenItIsClosed) {
   }
   EXPECT_EQ(fs::file_size(path), 0u) << "small writes wait in the buffer";
   EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
-  EXPECT_EQ(contents_of(path), expected);
+  EXPECT_EQ(read_file<std::string>(path), expected);
   EXPECT_EQ(CloseHandle(file_handle(file)), FALSE) << "closed already";
 }
 
 TEST_F(FilesTest, ManyTinyWritesAndOneLargeOneKeepTheirOrder) {
-  const std::string path = dir_ / "mixed";
+  const std::string path = dir_.file("mixed");
   const HFILE file = open(path, create_for_writing);
   ASSERT_GT(file, 0);
   std::string expected;
@@ -195,15 +201,15 @@ TEST_F(FilesTest, ManyTinyWritesAndOneLargeOneKeepTheirOrder) {
   EXPECT_EQ(write(file, "end"), TRUE);
   expected += "end";
   EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
-  EXPECT_EQ(contents_of(path), expected);
+  EXPECT_EQ(read_file<std::string>(path), expected);
 }
 
 TEST_F(FilesTest, ReadsReportTheBytesDoneAndTheEnd) {
   std::string stored(100000, 'r');
   stored[0] = 'A';
   stored.back() = 'Z';
-  put_file(dir_ / "stored", stored);
-  const HFILE file = open(dir_ / "stored", OF_READ);
+  write_file(dir_.file("stored"), stored);
+  const HFILE file = open(dir_.file("stored"), OF_READ);
   ASSERT_GT(file, 0);
   const HANDLE handle = file_handle(file);
 
@@ -220,11 +226,11 @@ TEST_F(FilesTest, ReadsReportTheBytesDoneAndTheEnd) {
   EXPECT_EQ(done, 0u);
   EXPECT_EQ(WriteFile(handle, "x", 1, &done, nullptr), FALSE) << "opened for reading";
   EXPECT_EQ(CloseHandle(handle), TRUE);
-  EXPECT_EQ(contents_of(dir_ / "stored"), stored);
+  EXPECT_EQ(read_file<std::string>(dir_.file("stored")), stored);
 }
 
 TEST_F(FilesTest, AWriteOnlyFileCannotBeReadAndBadHandlesFail) {
-  const HFILE file = open(dir_ / "out", create_for_writing);
+  const HFILE file = open(dir_.file("out"), create_for_writing);
   ASSERT_GT(file, 0);
   char byte = 0;
   DWORD done = 7;
@@ -239,7 +245,7 @@ TEST_F(FilesTest, AWriteOnlyFileCannotBeReadAndBadHandlesFail) {
 
 // The file may grow to 4 bytes only: the bytes wait in the buffer, so the loss shows at close.
 TEST_F(FilesTest, AFailedFlushIsReportedByCloseHandle) {
-  const HFILE file = open(dir_ / "limited", create_for_writing);
+  const HFILE file = open(dir_.file("limited"), create_for_writing);
   ASSERT_GT(file, 0);
   EXPECT_EQ(write(file, "0123456789"), TRUE);
 

@@ -10,35 +10,18 @@
 
 #include "layer_test_support.h"
 #include "platform/linux/private_temp_dir.h"
-#include "scratch_dir.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/temp_dir_scope.h"
 
 namespace platform::layer_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Sets or clears TMPDIR for a scope.
-class TmpdirScope {
- public:
-  explicit TmpdirScope(const char* value) {
-    if (const char* old = std::getenv("TMPDIR")) previous_ = old;
-    if (value != nullptr)
-      ::setenv("TMPDIR", value, 1);
-    else
-      ::unsetenv("TMPDIR");
-  }
-  ~TmpdirScope() {
-    if (previous_)
-      ::setenv("TMPDIR", previous_->c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
-  }
-  TmpdirScope(const TmpdirScope&) = delete;
-  TmpdirScope& operator=(const TmpdirScope&) = delete;
-
- private:
-  std::optional<std::string> previous_;
-};
+using test_support::ScratchDir;
+using test_support::TmpDirEnv;
+using test_support::write_file;
 
 std::string temp_path(DWORD length = 100) {
   std::string buffer(length, '\0');
@@ -51,7 +34,7 @@ class TempPathTest : public LayerTest {};
 TEST_F(TempPathTest, HonoursAnAbsoluteTmpdir) {
   for (const char* value : {"/home/someone/tmp", "/home/someone/tmp/"}) {
     SCOPED_TRACE(value);
-    const TmpdirScope tmpdir(value);
+    const TmpDirEnv tmpdir(value);
     EXPECT_EQ(temp_path(), "/home/someone/tmp/");
   }
 }
@@ -60,7 +43,7 @@ TEST_F(TempPathTest, OtherwiseGivesThePrivateDirectoryUnderTmp) {
   const std::string own = "/tmp/twirlix-" + std::to_string(::getuid()) + "/";
   for (const char* value : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
     SCOPED_TRACE(value != nullptr ? value : "(unset)");
-    const TmpdirScope tmpdir(value);
+    const TmpDirEnv tmpdir(value);
     EXPECT_EQ(temp_path(), own);
   }
   struct stat info {};
@@ -70,7 +53,7 @@ TEST_F(TempPathTest, OtherwiseGivesThePrivateDirectoryUnderTmp) {
 }
 
 TEST_F(TempPathTest, AShortBufferStaysUntouchedAndTheNeededLengthIsGiven) {
-  const TmpdirScope tmpdir("/abc/def");  // "/abc/def/": 9 characters, 10 with the terminator
+  const TmpDirEnv tmpdir("/abc/def");  // "/abc/def/": 9 characters, 10 with the terminator
   std::string buffer(20, '#');
   EXPECT_EQ(GetTempPathA(9, buffer.data()), 10u);
   EXPECT_EQ(buffer, std::string(20, '#'));
@@ -81,19 +64,19 @@ TEST_F(TempPathTest, AShortBufferStaysUntouchedAndTheNeededLengthIsGiven) {
 
 TEST_F(TempPathTest, TheDirectoryJoinedWithABackslashNameOpens) {
   ScratchDir dir;
-  const TmpdirScope tmpdir(dir.path().c_str());
+  const TmpDirEnv tmpdir(dir.path().c_str());
   const std::string path = temp_path() + "\\" + "Size.sss";  // as the component joins them
   OFSTRUCT info{};
   const HFILE file = OpenFile(path.c_str(), &info, OF_CREATE | OF_WRITE);
   ASSERT_GT(file, 0);
   EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
-  EXPECT_TRUE(fs::is_regular_file(dir / "Size.sss"));
+  EXPECT_TRUE(fs::is_regular_file(dir.file("Size.sss")));
 }
 
 // private_temp_dir on a base of the test's own, with what an other user could have put there.
 class PrivateTempDirTest : public ::testing::Test {
  protected:
-  std::string own_dir() const { return base_ / ("twirlix-" + std::to_string(::getuid())); }
+  std::string own_dir() const { return base_.file("twirlix-" + std::to_string(::getuid())); }
   std::optional<std::string> private_dir() const {
     return layer::private_temp_dir(base_.path(), ::getuid());
   }
@@ -121,16 +104,16 @@ TEST_F(PrivateTempDirTest, RefusesADirectoryOthersCanWriteTo) {
 }
 
 TEST_F(PrivateTempDirTest, RefusesASymbolicLinkEvenToAGoodDirectory) {
-  fs::create_directory(base_ / "elsewhere");
-  fs::permissions(base_ / "elsewhere", fs::perms::owner_all);
-  fs::create_directory_symlink(base_ / "elsewhere", own_dir());
+  fs::create_directory(base_.file("elsewhere"));
+  fs::permissions(base_.file("elsewhere"), fs::perms::owner_all);
+  fs::create_directory_symlink(base_.file("elsewhere"), own_dir());
   EXPECT_FALSE(private_dir());
 }
 
 TEST_F(PrivateTempDirTest, RefusesAFileInPlaceAMissingBaseAndAnotherUsersDirectory) {
-  put_file(own_dir(), "");
+  write_file(own_dir(), "");
   EXPECT_FALSE(private_dir());
-  EXPECT_FALSE(layer::private_temp_dir(base_ / "missing", ::getuid()));
+  EXPECT_FALSE(layer::private_temp_dir(base_.file("missing"), ::getuid()));
   // Made now by us, so not owned by the user it is meant for.
   const uid_t other = ::getuid() + 1;
   EXPECT_FALSE(layer::private_temp_dir(base_.path(), other));

@@ -1,17 +1,16 @@
 // The temporary directory a TTwirlix takes at construction, under a test's control.
 //   TmpDirEnv: $TMPDIR holds a given value (or is unset) for the scope's life, then what it held.
-//   TempDirScope: a fresh private directory (mkdtemp) as $TMPDIR, removed at the end, so that a
-//   TTwirlix made inside the scope keeps its stored picture there and never in the user's own.
+//   TempDirScope: a ScratchDir that is $TMPDIR for its life, so that a TTwirlix made inside the
+//   scope keeps its stored picture there and never in the user's own directory.
 #pragma once
 
 #include <stdlib.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <system_error>
+
+#include "tests/support/scratch_dir.h"
 
 namespace test_support {
 
@@ -21,6 +20,9 @@ class TmpDirEnv {
     if (const char* old = std::getenv("TMPDIR")) previous_ = old;
     set(value);
   }
+  // A null value unsets it.
+  explicit TmpDirEnv(const char* value)
+      : TmpDirEnv(value != nullptr ? std::optional<std::string>(value) : std::nullopt) {}
   ~TmpDirEnv() { set(previous_); }
   TmpDirEnv(const TmpDirEnv&) = delete;
   TmpDirEnv& operator=(const TmpDirEnv&) = delete;
@@ -35,30 +37,15 @@ class TmpDirEnv {
   std::optional<std::string> previous_;
 };
 
-class TempDirScope {
+// The directory is made before $TMPDIR names it and removed after $TMPDIR is given back.
+class TempDirScope : public ScratchDir {
  public:
-  TempDirScope() : path_(make_directory()), env_(path_.string()) {}
-  ~TempDirScope() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDirScope(const TempDirScope&) = delete;
-  TempDirScope& operator=(const TempDirScope&) = delete;
+  TempDirScope() : env_(path()) {}
 
-  const std::filesystem::path& path() const { return path_; }
-  std::string dir() const { return path_.string(); }
   // The directory as the component's TempDir holds it: with its trailing separator.
-  std::string temp_dir() const { return dir() + "/"; }
-  std::string file(const std::string& name) const { return dir() + "/" + name; }
+  std::string temp_dir() const { return path() + "/"; }
 
  private:
-  static std::filesystem::path make_directory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "twirlix-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-  }
-
-  std::filesystem::path path_;
   TmpDirEnv env_;
 };
 

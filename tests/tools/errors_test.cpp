@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_contents.h"
 #include "tests/support/test_names.h"
 #include "tool_process.h"
 #include "tools/common/png_io.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-using tools_test::ScratchDir;
+using test_support::ScratchDir;
 
 struct ErrorCase {
   const char* name;
@@ -29,10 +29,10 @@ class ToolErrorTest : public testing::TestWithParam<ErrorCase> {
  protected:
   void SetUp() override {
     tools::write_png(scratch_.file("form.png"), twirlix_tool::draw_sample_form(64, 48));
-    std::ifstream good(scratch_.file("form.png"), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(good)), std::istreambuf_iterator<char>());
-    std::ofstream(scratch_.file("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
-    std::ofstream(scratch_.file("text.png")) << "not a picture\n";
+    const std::string good =
+        test_support::read_file<std::string>(scratch_.file("form.png")).value();
+    test_support::write_file(scratch_.file("cut.png"), good.substr(0, good.size() / 2));
+    test_support::write_file(scratch_.file("text.png"), "not a picture\n");
   }
   ScratchDir scratch_;
 };

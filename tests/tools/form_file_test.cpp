@@ -1,23 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
+#include "tests/support/file_contents.h"
 #include "tool_process.h"
 
 namespace {
 
-using tools_test::ScratchDir;
+using test_support::ScratchDir;
 
 class FormFileOptionTest : public testing::Test {
  protected:
   std::string form_file(const std::string& twirlix_values) {
     const std::string path = scratch_.file("Form1.dfm");
-    std::ofstream(path) << "object Form1: TForm\n"
-                           "  Width = 64\n"
-                           "  Height = 48\n"
-                           "  object Twirlix1: TTwirlix\n"
-                        << twirlix_values << "  end\nend\n";
+    test_support::write_file(path,
+                             "object Form1: TForm\n"
+                             "  Width = 64\n"
+                             "  Height = 48\n"
+                             "  object Twirlix1: TTwirlix\n" +
+                                 twirlix_values + "  end\nend\n");
     return path;
   }
   ScratchDir scratch_;
@@ -60,7 +61,7 @@ TEST_F(FormFileOptionTest, AFormOfAnotherSizeThanTheFilesIsRefused) {
 
 TEST_F(FormFileOptionTest, AFileThatCannotBeReadIsReported) {
   const std::string path = scratch_.file("broken.dfm");
-  std::ofstream(path) << "object Form1: TForm\n  object X: TNoSuchClass\n  end\nend\n";
+  test_support::write_file(path, "object Form1: TForm\n  object X: TNoSuchClass\n  end\nend\n");
   const tools_test::ToolRun run =
       tools_test::run_tool({"schedule", "open", "--form-file", path}, scratch_);
   EXPECT_EQ(run.exit_code, 1);
@@ -69,8 +70,9 @@ TEST_F(FormFileOptionTest, AFileThatCannotBeReadIsReported) {
 
 TEST_F(FormFileOptionTest, AHugeStoredFormIsRefusedBeforeAnythingIsDrawn) {
   const std::string path = scratch_.file("huge.dfm");
-  std::ofstream(path) << "object Form1: TForm\n  Width = 2000000000\n  Height = 3\n"
-                         "  object Twirlix1: TTwirlix\n  end\nend\n";
+  test_support::write_file(path,
+                           "object Form1: TForm\n  Width = 2000000000\n  Height = 3\n"
+                           "  object Twirlix1: TTwirlix\n  end\nend\n");
   const tools_test::ToolRun run =
       tools_test::run_tool({"schedule", "open", "--form-file", path}, scratch_);
   EXPECT_EQ(run.exit_code, 1);

@@ -15,7 +15,7 @@
 
 namespace {
 
-using tools_test::ScratchDir;
+using test_support::ScratchDir;
 
 // A GIF as a viewer shows it: the screen after each of its images, with that image's delay.
 struct ShownFrame {

@@ -10,7 +10,7 @@
 
 namespace {
 
-using tools_test::ScratchDir;
+using test_support::ScratchDir;
 
 class RasterCommandTest : public testing::Test {
  protected:

@@ -13,8 +13,8 @@
 
 namespace {
 
+using test_support::ScratchDir;
 using tools_test::FormPlace;
-using tools_test::ScratchDir;
 
 // 64 × 48 on 160 × 120. Opening: widths 8, 16, 24, 32 (40 × 30 reaches the shorter side 48);
 // closing from 38 × 28 by 8: 38, 30, 22, 14, turned by a billionth of a radian per frame, which

@@ -12,7 +12,7 @@
 
 namespace {
 
-using tools_test::ScratchDir;
+using test_support::ScratchDir;
 
 struct Frame {
   unsigned w = 0;

@@ -6,35 +6,14 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/file_contents.h"
+
 namespace tools_test {
-namespace {
 
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
-
-ScratchDir::ScratchDir() {
-  const std::filesystem::path base = std::filesystem::temp_directory_path();
-  std::string pattern = (base / "twirlix-tools-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-ToolRun run_tool(const std::vector<std::string>& args, const ScratchDir& scratch) {
+ToolRun run_tool(const std::vector<std::string>& args, const test_support::ScratchDir& scratch) {
   const std::string tmp = scratch.file("tmp");
   std::filesystem::create_directories(tmp);
   const std::string out_path = scratch.file("tool.stdout");
@@ -60,8 +39,9 @@ ToolRun run_tool(const std::vector<std::string>& args, const ScratchDir& scratch
   waitpid(child, &status, 0);
   ToolRun run;
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = read_all(out_path);
-  run.err = read_all(err_path);
+  // A child that could not even open them wrote nothing.
+  run.out = test_support::read_file<std::string>(out_path).value_or("");
+  run.err = test_support::read_file<std::string>(err_path).value_or("");
   return run;
 }
 

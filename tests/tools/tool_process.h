@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
+
 namespace tools_test {
 
 struct ToolRun {
@@ -14,21 +16,7 @@ struct ToolRun {
   std::string err;
 };
 
-// A fresh directory for a test, removed with everything in it at the end.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-ToolRun run_tool(const std::vector<std::string>& args, const ScratchDir& scratch);
+ToolRun run_tool(const std::vector<std::string>& args, const test_support::ScratchDir& scratch);
 
 std::vector<std::string> lines_of(const std::string& text);
 

@@ -2,10 +2,8 @@
 // handles stay alive after every public method.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "tests/component/effects/effect_fixture.h"
+#include "tests/support/file_contents.h"
 
 namespace effects_test {
 namespace {
@@ -13,10 +11,7 @@ namespace {
 constexpr platform::LiveHandles kNone{0, 0, 0};
 constexpr platform::LiveHandles kHeldImage{1, 1, 0};
 
-std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::read_file;
 
 platform::Surface crop(const platform::Surface& s, int left, int top, int width, int height) {
   platform::Surface out(width, height);
@@ -43,8 +38,8 @@ class Lifecycle : public EffectTest {
     });
   }
 
-  std::filesystem::path raster() const { return temp_.path() / "Rastr.rrr"; }
-  std::filesystem::path size() const { return temp_.path() / "Size.sss"; }
+  std::string raster() const { return temp_.file("Rastr.rrr"); }
+  std::string size() const { return temp_.file("Size.sss"); }
 
   platform::Surface picture_ = pattern(W, H, 9);
   std::vector<platform::Surface> opening_, closing_;
@@ -69,8 +64,9 @@ TEST_F(Lifecycle, TwoShowingsOfAForm) {
   EXPECT_TRUE(closing_.empty());
   EXPECT_EQ(screen(), desktop_);
   EXPECT_EQ(platform::live_handles(), kNone);
-  EXPECT_EQ(file_bytes(size()), (std::vector<std::uint8_t>{W, 0, H, 0}));
-  const std::vector<std::uint8_t> stored = file_bytes(raster());
+  EXPECT_EQ(read_file(size()), (std::vector<std::uint8_t>{W, 0, H, 0}));
+  const std::vector<std::uint8_t> stored =
+      read_file(raster()).value_or(std::vector<std::uint8_t>{});
   ASSERT_GE(stored.size(), 9u);
 
   // Second showing: the picture grows over what the screen shows in the form's rectangle.
@@ -100,7 +96,7 @@ TEST_F(Lifecycle, TwoShowingsOfAForm) {
 
   // Its close leaves the stored files alone, plays the closing frames and puts the desktop back.
   t.Rotate_Closes();
-  EXPECT_EQ(file_bytes(raster()), stored);
+  EXPECT_EQ(read_file(raster()), stored);
   EXPECT_TRUE(t.effect_done());
   EXPECT_FALSE(t.image_held());
   ASSERT_FALSE(closing_.empty());
@@ -148,7 +144,8 @@ TEST_F(Lifecycle, AFormResizedWhileThePictureIsHeldClosesOverItsNewArea) {
 TEST_F(Lifecycle, AStoredSizeOtherThanTheFormsPlaysNothingAndKeepsTheFiles) {
   store_picture(L, T, picture_);
   form_.Hide();
-  const std::vector<std::uint8_t> raster_before = file_bytes(raster());
+  const std::optional<std::vector<std::uint8_t>> raster_before = read_file(raster());
+  ASSERT_TRUE(raster_before.has_value());
   form_.SetBounds(L, T, W, H + 1);
   TTwirlix& t = twirlix();
   t.Rotate_Create();
@@ -156,8 +153,8 @@ TEST_F(Lifecycle, AStoredSizeOtherThanTheFormsPlaysNothingAndKeepsTheFiles) {
   EXPECT_FALSE(t.image_held());
   EXPECT_EQ(t.image_height(), H + 1);
   EXPECT_TRUE(opening_.empty());
-  EXPECT_EQ(file_bytes(raster()), raster_before);
-  EXPECT_EQ(file_bytes(size()), (std::vector<std::uint8_t>{W, 0, H, 0}));
+  EXPECT_EQ(read_file(raster()), raster_before);
+  EXPECT_EQ(read_file(size()), (std::vector<std::uint8_t>{W, 0, H, 0}));
   EXPECT_EQ(platform::live_handles(), kNone);
 }
 

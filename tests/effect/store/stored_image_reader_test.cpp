@@ -9,14 +9,17 @@
 #include "effect/store/size_file.h"
 #include "platform/layer.h"
 #include "platform/little_endian.h"
-#include "tests/effect/store/temp_dir_scope.h"
 #include "tests/effect/store/trace_calls.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_dir_scope.h"
 
 namespace effect {
 namespace {
 
-using raster_test::Bytes;
-using raster_test::TempDirScope;
+using Bytes = std::vector<std::uint8_t>;
+using test_support::read_file;
+using test_support::TempDirScope;
+using test_support::write_file;
 
 constexpr platform::LiveHandles no_handles{};
 
@@ -45,8 +48,8 @@ class StoredImageReaderTest : public ::testing::Test {
     return StoredImageReader::open(dir.temp_dir(), "Rastr.rrr", "Size.sss", width, height);
   }
   void store(const std::optional<Bytes>& raster, const std::optional<Bytes>& size) {
-    if (raster) raster_test::write_file(dir.file("Rastr.rrr"), *raster);
-    if (size) raster_test::write_file(dir.file("Size.sss"), *size);
+    if (raster) write_file(dir.file("Rastr.rrr"), *raster);
+    if (size) write_file(dir.file("Size.sss"), *size);
   }
 
   TempDirScope dir;
@@ -55,7 +58,7 @@ class StoredImageReaderTest : public ::testing::Test {
 // 20 × 5 has a stride of 60, so the 100 runs of 3 bytes fill its 300 bytes exactly.
 TEST_F(StoredImageReaderTest, ReadsTheSizeFieldsTheCountAndBlocksOf500) {
   store(raster_bytes(100, 100, 0x5A, 3), size_bytes(20, 5));
-  ASSERT_EQ(raster_test::read_file(dir.file("Rastr.rrr"))->size(), 504u);
+  ASSERT_EQ(read_file(dir.file("Rastr.rrr"))->size(), 504u);
 
   platform::start_trace();
   std::optional<StoredImageReader> reader = open(20, 5);
@@ -131,8 +134,8 @@ TEST_F(StoredImageReaderTest, FindsNoStoredImageAndLeavesTheFilesAsTheyWere) {
     EXPECT_FALSE(open(c.width, c.height).has_value());
     const raster_test::Trace trace = platform::stop_trace();
     EXPECT_EQ(platform::live_handles(), no_handles);
-    EXPECT_EQ(raster_test::read_file(dir.file("Rastr.rrr")), c.raster);
-    EXPECT_EQ(raster_test::read_file(dir.file("Size.sss")), c.size);
+    EXPECT_EQ(read_file(dir.file("Rastr.rrr")), c.raster);
+    EXPECT_EQ(read_file(dir.file("Size.sss")), c.size);
     // Whatever was opened for reading was closed, the raster file first.
     EXPECT_EQ(raster_test::closed_handles(trace),
               raster_test::files_opened(trace, platform::OF_READ));

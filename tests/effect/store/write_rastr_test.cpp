@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -11,17 +12,27 @@
 #include "host/objects/TForm.h"
 #include "platform/display.h"
 #include "platform/layer.h"
-#include "tests/effect/store/temp_dir_scope.h"
 #include "tests/effect/store/trace_calls.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_dir_scope.h"
 
 namespace {
 
 using effect::Bitmap24;
-using raster_test::Bytes;
-using raster_test::TempDirScope;
+using Bytes = std::vector<std::uint8_t>;
+using test_support::read_file;
+using test_support::TempDirScope;
+using test_support::write_file;
 
 constexpr platform::LiveHandles no_handles{};
 constexpr unsigned create_style = platform::OF_CREATE | platform::OF_WRITE;
+
+// The permission bits of a file, or 0 when there is none.
+unsigned file_mode(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
 
 // A desktop in which every pixel tells its own position, with unequal channels.
 Bitmap24 marked_desktop(int width, int height) {
@@ -56,8 +67,8 @@ class WriteRastrTest : public ::testing::Test {
     form->SetBounds(left, top, width, height);
     return host::make_owned<TTwirlix>(*form);
   }
-  std::optional<Bytes> raster_file() const { return raster_test::read_file(dir.file("Rastr.rrr")); }
-  std::optional<Bytes> size_file() const { return raster_test::read_file(dir.file("Size.sss")); }
+  std::optional<Bytes> raster_file() const { return read_file(dir.file("Rastr.rrr")); }
+  std::optional<Bytes> size_file() const { return read_file(dir.file("Size.sss")); }
 
   TempDirScope dir;  // before any TTwirlix: its TempDir is taken at construction
   platform::DisplayScope display;
@@ -157,8 +168,8 @@ TEST_F(WriteRastrTest, MakesOneWritePerFieldAndReleasesEverythingInOrder) {
 
 TEST_F(WriteRastrTest, WritesFilesForTheOwnerOnly) {
   make_twirlix(13, 9, 37, 21).Write_Rastr();
-  EXPECT_EQ(raster_test::file_mode(dir.file("Rastr.rrr")), 0600u);
-  EXPECT_EQ(raster_test::file_mode(dir.file("Size.sss")), 0600u);
+  EXPECT_EQ(file_mode(dir.file("Rastr.rrr")), 0600u);
+  EXPECT_EQ(file_mode(dir.file("Size.sss")), 0600u);
 }
 
 // Once EffectDone is set the stored pair is left alone: the second call opens nothing.
@@ -167,8 +178,8 @@ TEST_F(WriteRastrTest, WritesNothingOnceEffectDoneIsSet) {
   twirlix.Write_Rastr();
   ASSERT_TRUE(twirlix.effect_done());
   const Bytes marker{0xDE, 0xAD};
-  raster_test::write_file(dir.file("Rastr.rrr"), marker);
-  raster_test::write_file(dir.file("Size.sss"), marker);
+  write_file(dir.file("Rastr.rrr"), marker);
+  write_file(dir.file("Size.sss"), marker);
 
   platform::start_trace();
   twirlix.Write_Rastr();
