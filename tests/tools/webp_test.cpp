@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 #include <webp/demux.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "test_pictures.h"
+#include "tests/support/file_contents.h"
 #include "tool_process.h"
 #include "tools/common/png_io.h"
 #include "tools/common/tool_error.h"
@@ -14,7 +13,7 @@
 
 namespace {
 
-using tools_test::ScratchDir;
+using test_support::ScratchDir;
 
 // A WebP as a viewer shows it: the canvas after each frame, with how long it stays.
 struct ShownFrame {
@@ -27,9 +26,8 @@ struct DecoderDeleter {
 };
 
 std::vector<ShownFrame> play_webp(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                        std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes =
+      test_support::read_file(path).value_or(std::vector<std::uint8_t>{});
   const WebPData data{bytes.data(), bytes.size()};
   WebPAnimDecoderOptions options;
   if (!WebPAnimDecoderOptionsInit(&options)) return {};
