@@ -2,7 +2,7 @@
 
 #include "host/objects/class_registry.h"
 #include "host/packages/palette.h"
-#include "test_classes.h"
+#include "tests/host/test_classes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/objects/TForm.h"
-#include "test_classes.h"
+#include "tests/host/test_classes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "host/formfile/form_reader.h"
 #include "host/formfile/form_writer.h"
-#include "test_classes.h"
+#include "tests/host/test_classes.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

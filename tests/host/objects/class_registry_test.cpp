@@ -4,7 +4,7 @@
 
 #include "host/objects/class_registry.h"
 #include "host/formfile/filer_error.h"
-#include "test_classes.h"
+#include "tests/host/test_classes.h"
 
 namespace {
 

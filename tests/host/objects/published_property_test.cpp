@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/objects/published_property.h"
-#include "test_classes.h"
+#include "tests/host/test_classes.h"
 
 namespace {
 
