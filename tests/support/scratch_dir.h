@@ -1,5 +1,6 @@
-// ScratchDir: a fresh directory of one test's own, made with mkdtemp (mode 0700) in the system's
-// temporary directory ($TMPDIR, else /tmp) and removed with everything in it at the end.
+// ScratchDir: a fresh directory of one test's own in the system's temporary directory ($TMPDIR,
+// else /tmp; on Windows %TMP%), made with mkdtemp (mode 0700) where there is one, and removed
+// with everything in it at the end.
 //
 // When the directory cannot be made, the constructor throws and the test fails saying why; a
 // test never falls back to writing somewhere else (the current directory, the filesystem root).
@@ -8,7 +9,9 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -27,10 +30,30 @@ class ScratchDir {
 
   // The directory, without a trailing separator.
   const std::string& path() const { return path_; }
-  // A name inside it: path() + "/" + name.
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+  // A name inside it, joined with the system's separator.
+  std::string file(std::string_view name) const {
+    return path_ + static_cast<char>(std::filesystem::path::preferred_separator) +
+           std::string(name);
+  }
 
  private:
+#ifdef _WIN32
+  // No mkdtemp: names are tried until one is new, which create_directory tells atomically.
+  static std::string make_directory() {
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::mt19937 names(
+        std::random_device{}() ^
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::error_code error;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::filesystem::path candidate = base / ("twirlix-test-" + std::to_string(names()));
+      if (std::filesystem::create_directory(candidate, error)) return candidate.string();
+      if (error) break;
+    }
+    if (!error) error = std::make_error_code(std::errc::file_exists);
+    throw std::system_error(error, "cannot make a scratch directory in " + base.string());
+  }
+#else
   static std::string make_directory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "twirlix-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
@@ -38,6 +61,7 @@ class ScratchDir {
                               "cannot make a scratch directory " + pattern);
     return pattern;
   }
+#endif
 
   std::string path_;
 };
