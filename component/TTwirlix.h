@@ -1,11 +1,105 @@
-// TTwirlix: the non-visual component that plays the turning effect when its form opens and
-// closes. Place one on a form (it must be owned by a TForm), call Rotate_Create as the form is
-// about to be shown and Rotate_Closes as it closes; Rotate_Resize keeps the form at the size the
-// stored picture was taken at until a picture of that size exists.
+// TTwirlix: the non-visual component that plays a turning effect over its form as the form
+// opens and closes. This comment is its manual.
 //
-// The ten published properties tune the two effects and name the two files, kept in the user's
-// temporary directory, that hold the picture between runs. A refused property value is reported
-// with MessageDlg and leaves the property as it was.
+// WHAT IT DOES
+//   Opening: the picture of the form stored when a form of the same size last closed starts
+//   small at the centre of the form's rectangle and grows frame by frame while it turns, until
+//   its diagonal reaches the form's shorter side. Closing: the form's window is hidden and that
+//   picture shrinks frame by frame while it turns back, until its width is down to WdminClose;
+//   then the rectangle shows again what lay behind the form. Frames are drawn straight onto the
+//   screen. The picture passes from one run to the next in two files in the user's temporary
+//   directory: the raster file (the pixels, run-length encoded) and the size file (width and
+//   height). A form shown for the first time, or at a new size, gets no opening; its picture is
+//   stored as it closes, and plays from its next showing at that size on.
+//
+// USAGE
+//   Place one on a form: its owner must be a host::TForm. Then, in the form's handlers:
+//     as the form is about to be shown (size and place final, window not yet visible):
+//       Rotate_Create();
+//     while it is open, to keep it at the size its picture is stored at: Rotate_Resize();
+//     as it closes (window still visible): Rotate_Closes();
+//   Everything runs on the form's thread and each effect blocks it until its last frame; the
+//   component starts no thread, sets no timer and takes no lock.
+//
+// METHODS (none takes an argument or returns a result)
+//   Rotate_Create   before the form is shown: records its size in ImageWidth × ImageHeight and,
+//                   when the stored pair holds a picture of that size, plays the opening and
+//                   keeps the picture for the closing (EffectDone true); else draws nothing
+//                   and clears EffectDone.
+//   Rotate_Resize   while the form is open: unless EffectDone, gives the form back the size
+//                   Rotate_Create recorded (Width, then Height).
+//   Write_Rastr     unless EffectDone, captures the form's rectangle from the screen into the
+//                   raster and size files and sets EffectDone (Rotate_Closes calls it).
+//   Rotate_Close    plays the closing from the held picture, puts back what lay behind the form,
+//                   releases the picture and sets EffectDone; with none held, only clears it.
+//   Rotate_Closes   as the form closes: Write_Rastr, hide the window, wait 60 ms, Rotate_Close.
+//   GetFormWidth, GetFormHeight, GetFormLeft, GetFormTop
+//                   the owner form's outer rectangle (frame and caption included), in screen
+//                   pixels, read afresh at every call.
+//   Set<Property>   the setters below; what a form file stores is assigned through them too.
+//   For tools and tests: effect_done, image_width, image_height, image_dc, image_bitmap,
+//   image_held (a picture is held), temp_dir (the directory the files lie in), and
+//   set_frame_listener (told of every frame an effect tries, before its pause).
+//
+// PROPERTIES (published, in the order a form file stores them; each read straight from its field)
+//   Property        Type    Default        Meaning, unit                  Its setter refuses
+//   WdminCreate     uint16  form's Width*  width of the first opening     a value below DobwdCreate
+//                                          frame, pixels
+//   DobwdCreate     int32   1              pixels added to the width      0; a value above
+//                                          at each opening frame          WdminCreate
+//   DobygCreate     double  0.1            radians added to the angle     0, -0 and NaN
+//                                          at each opening frame
+//   DobsleepCreate  uint32  0              pause after each opening       nothing
+//                                          frame, milliseconds
+//   WdminClose      uint16  form's Width*  closing frames are drawn       a value below DobwdClose
+//                                          while wider than this, pixels
+//   DobwdClose      int32   1              pixels taken from the width    0; a value above
+//                                          at each closing frame          WdminClose
+//   DobygClose      double  0.1            radians taken from the angle   0, -0 and NaN
+//                                          at each drawn closing frame
+//   DobsleepClose   uint32  0              pause after each drawn         nothing
+//                                          closing frame, milliseconds
+//   FileNamerastr   text    "Rastr.rrr"    name of the raster file in     the empty name
+//                                          the temporary directory
+//   FileNamesize    text    "Size.sss"     name of the size file in the   the empty name
+//                                          temporary directory
+//   * the low 16 bits of the owner form's Width when the component is made (70000 gives 4464).
+//   Only what the last column names is refused: negative steps and angles pass. A width and a
+//   step are compared as numbers (the width 0 to 65535, the step signed), so after
+//   DobwdCreate = -5, WdminCreate = 0 passes too. File names are Windows-1251 text taken as
+//   they come, a directory part included. A refused value is shown with MessageDlg (error, OK
+//   alone, help context 0) in Russian, as Windows-1251 text, naming the property, such as
+//     "Свойство DobwdCreate не может равняться 0"   (property DobwdCreate cannot equal 0);
+//   the property keeps its value and nothing is raised. The defaults are set without these
+//   checks. A pause longer than effect::kLongestPause (10 s) is cut to it, so 4294967295, the
+//   system's wait-forever value, cannot stop an effect for good.
+//
+// STATE
+//   EffectDone      true while the stored picture is good for the form's present size (just
+//                   played or just written) and after a closing; false after construction.
+//                   The files are therefore written once per form size, not refreshed.
+//   ImageDC, ImageBitmap
+//                   the held picture, ImageWidth × ImageHeight pixels: made by Rotate_Create,
+//                   released by Rotate_Close, by the next Rotate_Create, or on destruction.
+//   TempDir         the user's temporary directory with its trailing separator, taken at
+//                   construction; empty when the system gives none or its path is longer
+//                   than 98 characters, and the files are then neither written nor read.
+//
+// FAILURES
+//   An owner that is not a TForm: host::EInvalidCast, from the constructor and from every
+//   method that reads the form. No owner at all: std::invalid_argument. Missing files, or a
+//   stored size other than the form's, are no error: there is simply no opening.
+//
+// GLOSSARY (the short names of the effect code)
+//   W, H, L, T   the form's width, height, left and top edge (GetFormWidth and so on), pixels
+//   w            the frame width: how wide the picture is drawn in this frame, pixels
+//   q            the frame height, Round(H ÷ W × w): the form's proportions at width w
+//   cx, cy       the point the picture turns about, from the form's top left: W div 2, H div 2
+//   m            the form's shorter side, the diagonal at which the opening ends
+//   angle        the picture's turn in this frame, radians, clockwise for a positive step;
+//                the opening starts at 0 and adds DobygCreate, the closing starts at 0 and
+//                takes DobygClose away
+//   Round        to the nearest integer, halves to the even neighbour
 #pragma once
 
 #include <cstdint>
