@@ -28,7 +28,11 @@ install(FILES ${PROJECT_BINARY_DIR}/TwirlixConfig.cmake
               ${TWIRLIX_ROOT}/cmake/TwirlixExportHost.cmake
         DESTINATION ${TWIRLIX_CMAKE_INSTALL_DIR})
 
-# pkg-config: the libraries in link order, with the system libraries they need.
+# pkg-config: the libraries in link order, with the system libraries they need and the modules
+# of their dependencies (twirlix_dependency).
+get_property(TWIRLIX_PC_REQUIRES GLOBAL PROPERTY TWIRLIX_PC_REQUIRES)
+list(REMOVE_DUPLICATES TWIRLIX_PC_REQUIRES)
+string(JOIN ", " TWIRLIX_PC_REQUIRES ${TWIRLIX_PC_REQUIRES})
 set(TWIRLIX_PC_LIBS "-ltwirlix -ltwirlix_effect -ltwirlix_host -ltwirlix_platform")
 if(CMAKE_DL_LIBS)
   string(APPEND TWIRLIX_PC_LIBS " -l${CMAKE_DL_LIBS}")

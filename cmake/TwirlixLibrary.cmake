@@ -56,9 +56,17 @@ function(twirlix_check_public_headers)
   endforeach()
 endfunction()
 
-# twirlix_dependency(package): records that a library links an imported target of `package`
-# (found with find_package beside the call), so that the installed CMake package finds it too
-# through find_dependency before it names the target.
+# twirlix_dependency(package [PKG_CONFIG module]): records that a library links an imported
+# target of `package` (found with find_package beside the call), so that the installed CMake
+# package finds it too, through find_dependency, before it names the target; and that twirlix.pc
+# requires the pkg-config `module` (the libraries are static: whoever links them links it too).
+#   find_package(X11 REQUIRED)
+#   target_link_libraries(twirlix_platform PUBLIC X11::X11)
+#   twirlix_dependency(X11 PKG_CONFIG x11)
 function(twirlix_dependency package)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PKG_CONFIG" "")
   set_property(GLOBAL APPEND PROPERTY TWIRLIX_FIND_DEPENDENCIES ${package})
+  if(arg_PKG_CONFIG)
+    set_property(GLOBAL APPEND PROPERTY TWIRLIX_PC_REQUIRES ${arg_PKG_CONFIG})
+  endif()
 endfunction()

@@ -1,13 +1,17 @@
 # twirlix_install_program(target NAME name DESCRIPTION text)
 #   Installs the program `target` and, where help2man is found, a man page made from its --help
-#   at build time (gzipped, as Debian keeps them). A build without help2man installs the program
-#   alone and says so.
+#   at build time (gzipped, as Debian keeps them). A build without help2man, or one for another
+#   system, whose programs cannot run here, installs the program alone and says so.
 find_program(TWIRLIX_HELP2MAN help2man)
 find_program(TWIRLIX_GZIP gzip)
 
 function(twirlix_install_program target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;DESCRIPTION" "")
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(CMAKE_CROSSCOMPILING)
+    message(STATUS "cross-compiling: ${arg_NAME} is installed without a man page")
+    return()
+  endif()
   if(NOT TWIRLIX_HELP2MAN OR NOT TWIRLIX_GZIP)
     message(STATUS "help2man or gzip not found: ${arg_NAME} is installed without a man page")
     return()
