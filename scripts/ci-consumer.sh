@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # CI: Twirlix as a user gets it. Builds a release configured for /usr (libraries, packages and
-# tools; no tests or benchmarks), installs it into a scratch prefix and builds tests/consumer
-# against that prefix with find_package, then with pkg-config alone; builds it once more through
-# add_subdirectory of this tree; makes the .deb and checks what it holds and needs, then builds
-# the consumer against the unpacked .deb. Every consumer build runs the program.
+# tools; no tests or benchmarks), installs it into a scratch prefix, runs the installed programs
+# and builds tests/consumer against that prefix with find_package, then with pkg-config alone;
+# builds it once more through add_subdirectory of this tree; makes the .deb and checks what it
+# holds and needs, then builds the consumer against the unpacked .deb. Every consumer build runs
+# the program.
 #
 # TWIRLIX_JOBS sets the build's parallelism (default: every core).
 set -euo pipefail
@@ -34,6 +35,16 @@ consumer_cmake() {  # name, then the consumer's configure options
   cmake -S tests/consumer -B "$work/$name" -G Ninja "$@" >/dev/null
   cmake --build "$work/$name" -j "$jobs" >/dev/null
   ctest --test-dir "$work/$name" --output-on-failure
+}
+
+step "the installed programs"
+"$prefix/bin/twirlix" render --size 64x48 --screen 160x120 --wdmin-create 8 --dobwd-create 8 \
+  --wdmin-close 8 --dobwd-close 8 --out "$work/render.webp"
+# The designer finds the installed packages from its own place (the dynamic loader says which).
+LD_DEBUG=files "$prefix/bin/designer" list 2>"$work/designer.trace"
+grep -q "file=$prefix/bin/\.\./lib.*/twirlix/PacTwirlixD7\.so" "$work/designer.trace" || {
+  echo "the installed designer did not load the installed package" >&2
+  exit 1
 }
 
 step "find_package against the prefix"
