@@ -41,9 +41,16 @@ function(twirlix_library target)
 endfunction()
 
 # Fails the configuration when a public header includes one of ours that is not public: the
-# installed headers would not compile.
+# installed headers would not compile. Removes the copies of headers that are no longer public,
+# so that the build tree shows what an install does.
 function(twirlix_check_public_headers)
   get_property(headers GLOBAL PROPERTY TWIRLIX_PUBLIC_HEADERS)
+  file(GLOB_RECURSE copies RELATIVE ${TWIRLIX_PUBLIC_INCLUDE_DIR} ${TWIRLIX_PUBLIC_INCLUDE_DIR}/*)
+  foreach(copy IN LISTS copies)
+    if(NOT copy IN_LIST headers)
+      file(REMOVE ${TWIRLIX_PUBLIC_INCLUDE_DIR}/${copy})
+    endif()
+  endforeach()
   foreach(header IN LISTS headers)
     file(STRINGS ${TWIRLIX_ROOT}/${header} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS lines)
