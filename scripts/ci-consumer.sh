@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # CI: Twirlix as a user gets it. Builds a release configured for /usr (libraries, packages and
-# tools; no tests or benchmarks), installs it into a scratch prefix, runs the installed programs
-# and builds tests/consumer against that prefix with find_package, then with pkg-config alone;
-# builds it once more through add_subdirectory of this tree; makes the .deb and checks what it
-# holds and needs, then builds the consumer against the unpacked .deb. Every consumer build runs
-# the program.
+# tools; no tests or benchmarks), installs it into a scratch prefix, compiles each installed
+# header alone, runs the installed programs and builds tests/consumer against that prefix with
+# find_package, then with pkg-config alone; builds it once more through add_subdirectory of this
+# tree; makes the .deb and checks what it holds and needs, then builds the consumer against the
+# unpacked .deb. Every consumer build runs the program.
 #
 # TWIRLIX_JOBS sets the build's parallelism (default: every core).
 set -euo pipefail
@@ -36,6 +36,17 @@ consumer_cmake() {  # name, then the consumer's configure options
   cmake --build "$work/$name" -j "$jobs" >/dev/null
   ctest --test-dir "$work/$name" --output-on-failure
 }
+
+step "each installed header compiles alone"
+headers=$(cd "$prefix/include/twirlix" && find . -name '*.h' | sed 's|^\./||' | sort)
+for header in $headers; do
+  echo "#include \"$header\"" | c++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror \
+    -I"$prefix/include/twirlix" -x c++ - || {
+    echo "the installed $header does not compile alone" >&2
+    exit 1
+  }
+done
+echo "$(wc -w <<<"$headers") headers"
 
 step "the installed programs"
 "$prefix/bin/twirlix" render --size 64x48 --screen 160x120 --wdmin-create 8 --dobwd-create 8 \
