@@ -4,11 +4,11 @@
 # the libraries sees only their public headers: those a program that puts a TTwirlix on a form
 # needs, and what they include. They are copied at configure time, under the same relative
 # paths, into ${TWIRLIX_PUBLIC_INCLUDE_DIR}, which is the libraries' include directory in the
-# build tree; an install puts them into include/twirlix/. Our own targets (the libraries, the
-# packages, the tools, tests, benchmarks and fuzzers) add the source root as a PRIVATE include
-# directory. A target's own include directories come before those it inherits, so inside the
-# project a header is always found in the source tree and never in the copy: one file, one
-# #pragma once.
+# build tree; an install puts them into include/twirlix/. Our own targets add the source root
+# as an include directory of their own: the libraries here, as a PRIVATE one, everything else
+# (packages, tools, tests, benchmarks, fuzzers) through the top folder's include_directories. A
+# target's own include directories come before those it inherits, so inside the project a header
+# is always found in the source tree and never in the copy: one file, one #pragma once.
 
 set(TWIRLIX_PUBLIC_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include/twirlix)
 set(TWIRLIX_INSTALL_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/twirlix)
