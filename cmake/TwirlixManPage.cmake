@@ -1,12 +1,13 @@
-# twirlix_install_program(target NAME name DESCRIPTION text)
+# twirlix_install_program(target NAME name DESCRIPTION text [COMMANDS command...])
 #   Installs the program `target` and, where help2man is found, a man page made from its --help
-#   at build time (gzipped, as Debian keeps them). A build without help2man, or one for another
+#   at build time (gzipped, as Debian keeps them), with a section that holds each command's
+#   `name command --help`, and what `name`.h2m beside the CMakeLists.txt adds. A build without help2man, or one for another
 #   system, whose programs cannot run here, installs the program alone and says so.
 find_program(TWIRLIX_HELP2MAN help2man)
 find_program(TWIRLIX_GZIP gzip)
 
 function(twirlix_install_program target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;DESCRIPTION" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;DESCRIPTION" "COMMANDS")
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(CMAKE_CROSSCOMPILING)
     message(STATUS "cross-compiling: ${arg_NAME} is installed without a man page")
@@ -17,18 +18,22 @@ function(twirlix_install_program target)
     return()
   endif()
   set(page ${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.1)
-  set(include_file ${CMAKE_CURRENT_SOURCE_DIR}/${arg_NAME}.h2m)
-  set(include_option "")
-  set(include_depends "")
-  if(EXISTS ${include_file})
-    set(include_option --include=${include_file})
-    set(include_depends ${include_file})
+  set(static_include ${CMAKE_CURRENT_SOURCE_DIR}/${arg_NAME}.h2m)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${arg_NAME}.h2m)
+  set(static_depends "")
+  if(EXISTS ${static_include})
+    set(static_depends ${static_include})
   endif()
+  string(JOIN "," commands ${arg_COMMANDS})
   add_custom_command(OUTPUT ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> "-DCOMMANDS=${commands}"
+            -DINCLUDE=${static_include} -DOUTPUT=${include_file}
+            -P ${TWIRLIX_ROOT}/cmake/man_page_commands.cmake
     COMMAND ${TWIRLIX_HELP2MAN} --no-info --version-string=${PROJECT_VERSION}
-            "--name=${arg_DESCRIPTION}" ${include_option} --output=${page} $<TARGET_FILE:${target}>
+            "--name=${arg_DESCRIPTION}" --include=${include_file} --output=${page}
+            $<TARGET_FILE:${target}>
     COMMAND ${TWIRLIX_GZIP} -9nf ${page}
-    DEPENDS ${target} ${include_depends}
+    DEPENDS ${target} ${static_depends} ${TWIRLIX_ROOT}/cmake/man_page_commands.cmake
     COMMENT "Writing the man page ${arg_NAME}.1"
     VERBATIM)
   add_custom_target(${arg_NAME}_man_page ALL DEPENDS ${page}.gz)
