@@ -15,6 +15,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "tools, the three package libraries, the headers and a CMake and pkg-config package.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)  # the programs and packages, as Debian ships them; not the archives
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -48,15 +48,19 @@ for header in $headers; do
 done
 echo "$(wc -w <<<"$headers") headers"
 
-step "the installed programs"
-"$prefix/bin/twirlix" render --size 64x48 --screen 160x120 --wdmin-create 8 --dobwd-create 8 \
-  --wdmin-close 8 --dobwd-close 8 --out "$work/render.webp"
-# The designer finds the installed packages from its own place (the dynamic loader says which).
-LD_DEBUG=files "$prefix/bin/designer" list 2>"$work/designer.trace"
-grep -q "file=$prefix/bin/\.\./lib.*/twirlix/PacTwirlixD7\.so" "$work/designer.trace" || {
-  echo "the installed designer did not load the installed package" >&2
-  exit 1
+installed_programs() {  # the install's prefix
+  "$1/bin/twirlix" render --size 64x48 --screen 160x120 --wdmin-create 8 --dobwd-create 8 \
+    --wdmin-close 8 --dobwd-close 8 --out "$work/render.webp"
+  # The designer finds the installed packages from its own place (the dynamic loader says which).
+  LD_DEBUG=files "$1/bin/designer" list 2>"$work/designer.trace"
+  grep -q "file=$1/bin/\.\./lib.*/twirlix/PacTwirlixD7\.so" "$work/designer.trace" || {
+    echo "the designer in $1 did not load the package installed beside it" >&2
+    exit 1
+  }
 }
+
+step "the installed programs"
+installed_programs "$prefix"
 
 step "find_package against the prefix"
 consumer_cmake find_package -DCMAKE_PREFIX_PATH="$prefix"
@@ -77,7 +81,8 @@ step "the .deb"
 deb=$(ls "$build"/twirlix_*_amd64.deb 2>/dev/null || ls "$build"/twirlix_*.deb)
 scripts/check-deb.sh "$deb"
 
-step "find_package against the unpacked .deb"
+step "the .deb's programs and find_package against it, unpacked"
 dpkg-deb -x "$deb" "$work/deb"
+installed_programs "$work/deb/usr"
 consumer_cmake deb -DCMAKE_PREFIX_PATH="$work/deb/usr"
 echo "consumer check: passed"
