@@ -81,11 +81,13 @@ class X11DisplayImpl final : public X11Display {
 
   ~X11DisplayImpl() override {
     background_.reset();
-    if (!connection_.alive()) return;
     ::Display* display = connection_.get();
-    for (const X11Window& window : windows_) {
-      if (!window.adopted) XDestroyWindow(display, window.id);
+    if (connection_.alive()) {
+      for (const X11Window& window : windows_) {
+        if (!window.adopted) XDestroyWindow(display, window.id);
+      }
     }
+    // Also on a broken connection: Xlib keeps each GC's memory until it is freed.
     XFreeGC(display, over_windows_gc_);
     XFreeGC(display, in_window_gc_);
     connection_.sync();
