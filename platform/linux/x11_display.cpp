@@ -3,9 +3,11 @@
 // Painting on the screen draws on the root window with IncludeInferiors, so the paint lands over
 // every window without a window of our own. With a compositing manager the root is where the
 // manager paints the screen too, and it repaints a part of it only when a window there changes;
-// during an effect the form's window is hidden or not yet shown, so the paint stays, one request
-// a frame. (An override-redirect window over the area would cost a map, and a wait for the
-// manager to draw it, each time the area changes.)
+// during an effect the form's window is hidden or not yet shown, so the paint stays. Measured on
+// Xvfb 1920 x 1080 under xcompmgr, 400 x 300 frames, time until a capture shows the frame: the
+// root 0.30 ms, every frame at once; an override-redirect window over the area 0.38 to 0.53 ms,
+// and now and then a frame the capture saw only after the manager's next pass (up to 6 ms).
+// The root is both faster and never late, so captured frames match what was painted.
 #include <X11/Xutil.h>
 
 #include <algorithm>
