@@ -140,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Form{"SampleForm", {"--size", "120x90"}, 68, 51, 120, 90},
         Form{"OddSizePartlyOffTheScreen", {"--size", "61x37", "--at", "221,-9"}, 221, -9, 61, 37}),
-    [](const testing::TestParamInfo<Form>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Form>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST(PlayOnAnotherProgramsWindow, StoresAnXlogoWindowAndPlaysBothEffectsOnIt) {
   XServer server(XServerOptions{screen_width, screen_height, true});

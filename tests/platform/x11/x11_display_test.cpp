@@ -228,8 +228,8 @@ TEST_P(X11DisplayTest, AServerThatDiesLeavesADisplayThatDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Transfers, X11DisplayTest,
                          testing::Values(Transfer{"SharedMemory", true}, Transfer{"Plain", false}),
-                         [](const testing::TestParamInfo<Transfer>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Transfer>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 TEST(X11DisplayConnection, ANameThatReachesNoServerIsAClearError) {
