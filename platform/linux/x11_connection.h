@@ -1,9 +1,10 @@
 // X11Connection: one connection to an X server, closed with the object.
 //
 // Xlib reports protocol errors to a process-wide handler and, by default, exits the process on
-// them and on a lost connection. Here every error is recorded instead: a caller wraps the requests
-// whose failure it must know of in an ErrorTrap, and once the connection breaks, alive() turns
-// false and Xlib's calls on it return without doing anything.
+// them and on a lost connection. On our connections every error is recorded instead: a caller
+// wraps the requests whose failure it must know of in an ErrorTrap, and once the connection
+// breaks, alive() turns false and Xlib's calls on it return without doing anything. The
+// application's other connections keep the handlers they had.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -98,6 +98,14 @@ void ChildProcess::stop() {
   pid_ = -1;
 }
 
+int ChildProcess::wait() {
+  if (pid_ <= 0) return -1;
+  int status = 0;
+  const pid_t ended = waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 XServer::XServer(const XServerOptions& options) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) {

@@ -26,6 +26,7 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
   bool running() const;
   void stop();  // SIGTERM, then waits
+  int wait();   // until it ends by itself: its exit status, or -1 if it did not exit normally
 
  private:
   pid_t pid_ = -1;

@@ -196,6 +196,31 @@ TEST(PlayOnAnotherProgramsWindow, StoresAnXlogoWindowAndPlaysBothEffectsOnIt) {
   EXPECT_TRUE(logo.running());
 }
 
+TEST(PlayErrors, AServerThatDiesMidPlayEndsItEarlyWithAnErrorAndTheStoreWhole) {
+  XServer server(XServerOptions{screen_width, screen_height, true});
+  X_SERVER_OR_SKIP(server);
+  ScratchDir scratch;
+  // 50 ms after each of about 23 frames an effect: the server goes during the opening.
+  std::vector<std::string> args = {TWIRLIX_TOOL, "play",   "--display", server.display(),
+                                   "--size",     "120x90", "--store",   scratch.file("store")};
+  args.insert(args.end(), kProperties.begin(), kProperties.end());
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "--dobsleep-create" || args[i] == "--dobsleep-close") args[i + 1] = "50";
+  }
+  test_support::ChildProcess play(args, "");
+  ASSERT_GT(play.pid(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  server.kill_server();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(play.wait(), 1);
+  // The rest of the life plays without its pauses.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  const tools_test::ToolRun info =
+      tools_test::run_tool({"raster", "info", scratch.file("store")}, scratch);
+  EXPECT_EQ(info.exit_code, 0) << info.err;
+  EXPECT_NE(info.out.find("decodes whole: yes"), std::string::npos) << info.out;
+}
+
 TEST(PlayErrors, AServerThatCannotBeReachedIsAClearError) {
   ScratchDir scratch;
   const tools_test::ToolRun run =

@@ -4,6 +4,8 @@
 // that refuses or dies.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -231,6 +233,32 @@ INSTANTIATE_TEST_SUITE_P(Transfers, X11DisplayTest,
                          [](const testing::TestParamInfo<Transfer>& param_info) {
                            return std::string(param_info.param.name);
                          });
+
+int foreign_errors = 0;
+int count_foreign_error(::Display*, XErrorEvent*) {
+  ++foreign_errors;
+  return 0;
+}
+
+TEST(X11DisplayConnection, TheApplicationsOwnConnectionsKeepTheirErrorHandler) {
+  XServer server(XServerOptions{screen_width, screen_height, true});
+  X_SERVER_OR_SKIP(server);
+  const XErrorHandler before = XSetErrorHandler(&count_foreign_error);
+  foreign_errors = 0;
+  {
+    const std::unique_ptr<X11Display> display = make_x11_display(X11Options{server.display()});
+    ::Display* own = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(own, nullptr);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(own, 0x7ffffff0, &attributes);  // no such window: BadWindow
+    XSync(own, False);
+    EXPECT_EQ(foreign_errors, 1);
+    EXPECT_EQ(display->adopt_window(0x7ffffff0), nullptr);  // ours stay ours
+    EXPECT_EQ(foreign_errors, 1);
+    XCloseDisplay(own);
+  }
+  XSetErrorHandler(before);
+}
 
 TEST(X11DisplayConnection, ANameThatReachesNoServerIsAClearError) {
   try {
