@@ -150,6 +150,21 @@ bool x_server_required() {
   return ci != nullptr && std::strcmp(ci, "true") == 0;
 }
 
+bool wait_for_compositor(const std::string& display) {
+  ::Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return false;
+  const Atom selection = XInternAtom(connection, "_NET_WM_CM_S0", False);
+  bool owned = false;
+  for (int attempt = 0; attempt < 500 && !owned; ++attempt) {
+    owned = XGetSelectionOwner(connection, selection) != 0;
+    if (!owned) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  XCloseDisplay(connection);
+  // It paints the whole screen once it has started; a frame painted before that would be lost.
+  if (owned) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return owned;
+}
+
 unsigned long wait_for_window(const std::string& display, const std::string& name) {
   ::Display* connection = XOpenDisplay(display.c_str());
   if (connection == nullptr) return 0;

@@ -61,6 +61,10 @@ class XServer {
 // True under CI, where a missing X server is a failure rather than a reason to skip.
 bool x_server_required();
 
+// Waits until a compositing manager holds the screen's compositing selection and has had a
+// moment for its first full repaint; false if none came.
+bool wait_for_compositor(const std::string& display);
+
 // Waits until a top-level window whose name is `name` exists on the server; its id, or 0.
 unsigned long wait_for_window(const std::string& display, const std::string& name);
 

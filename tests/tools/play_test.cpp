@@ -54,20 +54,6 @@ platform::Surface patch(const platform::Surface& screen, int x, int y, int width
   return part;
 }
 
-// Waits until a compositing manager holds the screen's compositing selection.
-bool wait_for_compositor(const std::string& display) {
-  ::Display* connection = XOpenDisplay(display.c_str());
-  if (connection == nullptr) return false;
-  const Atom selection = XInternAtom(connection, "_NET_WM_CM_S0", False);
-  bool owned = false;
-  for (int attempt = 0; attempt < 500 && !owned; ++attempt) {
-    owned = XGetSelectionOwner(connection, selection) != 0;
-    if (!owned) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  XCloseDisplay(connection);
-  return owned;
-}
-
 struct Form {
   const char* name;
   std::vector<std::string> options;
@@ -117,7 +103,7 @@ TEST_P(PlayTest, OnABareServerEveryFrameEqualsTheHeadlessOne) {
 
 TEST_P(PlayTest, UnderACompositingManagerTheTurnedPictureShowsInEveryFrame) {
   const test_support::ChildProcess compositor = server_->run({"xcompmgr"});
-  ASSERT_TRUE(wait_for_compositor(server_->display())) << "xcompmgr did not come up";
+  ASSERT_TRUE(test_support::wait_for_compositor(server_->display())) << "xcompmgr did not come up";
   run("render", "rendered");
   run("play", "played", play_args());
   const Form& form = GetParam();
@@ -133,6 +119,10 @@ TEST_P(PlayTest, UnderACompositingManagerTheTurnedPictureShowsInEveryFrame) {
     EXPECT_EQ(played, patch(read_frame(scratch_.file("rendered"), name), x, y, 7, 7)) << name;
     EXPECT_NE(played, patch(desktop, x, y, 7, 7)) << name << " shows the desktop";
   }
+  // The closing effect's background was captured once the manager had repainted what the
+  // hidden form uncovered: the screen it puts back is the desktop, not the form.
+  EXPECT_EQ(read_frame(scratch_.file("played"), "closed.png"),
+            read_frame(scratch_.file("rendered"), "closed.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

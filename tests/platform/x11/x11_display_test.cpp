@@ -234,6 +234,31 @@ INSTANTIATE_TEST_SUITE_P(Transfers, X11DisplayTest,
                            return std::string(param_info.param.name);
                          });
 
+TEST(X11DisplayUnderACompositor, PaintShowsAndHidingReturnsOnceTheManagerHasRepainted) {
+  XServer server(XServerOptions{screen_width, screen_height, true});
+  X_SERVER_OR_SKIP(server);
+  const test_support::ChildProcess compositor = server.run({"xcompmgr"});
+  ASSERT_TRUE(test_support::wait_for_compositor(server.display())) << "xcompmgr did not come up";
+  const std::unique_ptr<X11Display> display = make_x11_display(X11Options{server.display()});
+  const Surface desktop = pattern(screen_width, screen_height, 1);
+  display->set_desktop(desktop);
+  const Rect bounds{10, 6, 41, 27};
+  const Surface content = pattern(bounds.width, bounds.height, 9);
+  for (int round = 0; round < 3; ++round) {
+    const HWND window = display->create_window(bounds);
+    display->set_window_content(window, content);
+    display->show_window(window, true);
+    EXPECT_EQ(screen_part(*display, 10, 6, 41, 27), content) << round;
+    display->show_window(window, false);
+    EXPECT_EQ(display->snapshot(), desktop) << round;
+    const Surface paint = pattern(30, 20, 5 + round);
+    display->write(20, 10, paint);
+    EXPECT_EQ(screen_part(*display, 20, 10, 30, 20), paint) << round;
+    display->destroy_window(window);
+    display->set_desktop(desktop);
+  }
+}
+
 int foreign_errors = 0;
 int count_foreign_error(::Display*, XErrorEvent*) {
   ++foreign_errors;
