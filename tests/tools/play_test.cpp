@@ -211,6 +211,19 @@ TEST(PlayErrors, AServerThatDiesMidPlayEndsItEarlyWithAnErrorAndTheStoreWhole) {
   EXPECT_NE(info.out.find("decodes whole: yes"), std::string::npos) << info.out;
 }
 
+TEST(PlayErrors, WithoutDisplayItEndsWithAnErrorAndDrawsNothing) {
+  ScratchDir scratch;
+  for (const std::vector<std::string>& display :
+       {std::vector<std::string>{}, std::vector<std::string>{"--display", "x11"}}) {
+    std::vector<std::string> args = {TWIRLIX_TOOL, "play",    "--size",
+                                     "40x30",      "--store", scratch.file("store")};
+    args.insert(args.end(), display.begin(), display.end());
+    test_support::ChildProcess play(args, "");  // DISPLAY left out of its environment
+    EXPECT_EQ(play.wait(), 1);
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("store/Rastr.rrr")));
+  }
+}
+
 TEST(PlayErrors, AServerThatCannotBeReachedIsAClearError) {
   ScratchDir scratch;
   const tools_test::ToolRun run =

@@ -27,7 +27,8 @@ raster and size files are written), the second showing (the opening effect plays
 (the closing effect plays). Prints one line per effect, as render does.
 
 The display:
-  --display NAME    the X display to play on (default: $DISPLAY)
+  --display NAME    the X display to play on, as ":1" or "host:0" (default, or "x11":
+                    the one in $DISPLAY)
   --desktop PNG     first sets this picture as the root window's background, at the top left
                     of the screen (meant for test servers and demos)
   --window ID       plays on another program's window, by its X id (decimal or 0x hex, as
@@ -62,10 +63,11 @@ std::uint64_t parse_window_id(const std::string& text) {
 }
 
 std::string display_name(const ParsedArguments& arguments) {
-  if (std::optional<std::string> name = arguments.value("display")) return *name;
+  const std::optional<std::string> name = arguments.value("display");
+  if (name && *name != "x11") return *name;
   const char* from_environment = std::getenv("DISPLAY");
   if (from_environment == nullptr || *from_environment == '\0') {
-    throw tools::failure("no X display: DISPLAY is not set and no --display was given");
+    throw tools::failure("no X display: DISPLAY is not set (give --display NAME)");
   }
   return from_environment;
 }
@@ -131,12 +133,12 @@ void run_play(const Words& words) {
   std::optional<platform::Surface> desktop;
   if (options.desktop_png) desktop = tools::read_png(*options.desktop_png, "desktop picture");
   options.desktop_png.reset();
+  std::unique_ptr<platform::X11Display> display = open_display(display_name(arguments));
+  platform::X11Display& screen = *display;
+  // The frames of an earlier play stay until this one can draw.
   const std::optional<std::string> frames_dir = arguments.value("frames");
   std::optional<FrameDirectory> frames;
   if (frames_dir) frames.emplace(*frames_dir);
-
-  std::unique_ptr<platform::X11Display> display = open_display(display_name(arguments));
-  platform::X11Display& screen = *display;
   if (desktop) screen.set_desktop(*desktop);
   Scene scene(options, std::move(display));
 
