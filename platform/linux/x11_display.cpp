@@ -226,7 +226,14 @@ class X11DisplayImpl final : public X11Display {
     return it != windows_.end() ? &*it : nullptr;
   }
   const X11Window* find_window(HWND handle) const {
-    return const_cast<X11DisplayImpl*>(this)->find_window(handle);
+    const auto it = std::find_if(windows_.begin(), windows_.end(),
+                                 [handle](const X11Window& w) { return w.handle == handle; });
+    return it != windows_.end() ? &*it : nullptr;
+  }
+  const X11Window* by_id(::Window id) const {
+    const auto it = std::find_if(windows_.begin(), windows_.end(),
+                                 [id](const X11Window& w) { return w.id == id; });
+    return it != windows_.end() ? &*it : nullptr;
   }
 
   // The part of a rectangle on the screen, if any; in 64 bits, as any position may come.
@@ -335,7 +342,7 @@ class X11DisplayImpl final : public X11Display {
   }
 
   // Paints a window's content over its whole area; where the content does not reach it is black.
-  void paint(const X11Window& window) {
+  void paint(const X11Window& window) const {
     if (!connection_.alive()) return;
     Surface whole(window.bounds.width, window.bounds.height);
     copy_clipped(whole, 0, 0, whole.width(), whole.height(), window.content, 0, 0);
@@ -345,23 +352,14 @@ class X11DisplayImpl final : public X11Display {
 
   // Handles what the server has sent: our windows repaint what it uncovered.
   void pump() const {
-    if (!connection_.alive()) return;
     ::Display* display = connection_.get();
     while (connection_.alive() && XPending(display) > 0) {
       XEvent event{};
       XNextEvent(display, &event);
       if (event.type != Expose || event.xexpose.count != 0) continue;
-      auto* self = const_cast<X11DisplayImpl*>(this);
-      if (X11Window* window = self->by_id(event.xexpose.window)) {
-        if (window->visible && !window->adopted) self->paint(*window);
-      }
+      const X11Window* window = by_id(event.xexpose.window);
+      if (window != nullptr && window->visible && !window->adopted) paint(*window);
     }
-  }
-
-  X11Window* by_id(::Window id) {
-    const auto it = std::find_if(windows_.begin(), windows_.end(),
-                                 [id](const X11Window& w) { return w.id == id; });
-    return it != windows_.end() ? &*it : nullptr;
   }
 
   X11Connection connection_;
