@@ -117,6 +117,24 @@ TEST_P(X11DisplayTest, AWindowShowsItsContentAndHidingShowsWhatLayBehind) {
   display().show_window(window, true);
   EXPECT_TRUE(display().window_visible(window));
   EXPECT_EQ(screen_part(display(), 10, 6, 41, 27), content);
+  // A real top-level window: a child of the root, at the bounds, as another client sees it.
+  ::Display* other = XOpenDisplay(server_->display().c_str());
+  ASSERT_NE(other, nullptr);
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  XGetGeometry(other, static_cast<::Window>(display().native_window(window)), &root, &x, &y, &width,
+               &height, &border, &depth);
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  XQueryTree(other, static_cast<::Window>(display().native_window(window)), &root, &parent,
+             &children, &count);
+  if (children != nullptr) XFree(children);
+  EXPECT_EQ(parent, DefaultRootWindow(other));
+  EXPECT_EQ((Rect{x, y, static_cast<int>(width), static_cast<int>(height)}), bounds);
+  EXPECT_EQ(border, 0u);
+  XCloseDisplay(other);
 
   display().show_window(window, false);
   EXPECT_FALSE(display().window_visible(window));
