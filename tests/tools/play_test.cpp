@@ -16,6 +16,7 @@
 
 #include "platform/x11_display.h"
 #include "test_pictures.h"
+#include "tests/support/test_names.h"
 #include "tests/support/x_server.h"
 #include "tool_process.h"
 #include "tools/common/png_io.h"
@@ -130,9 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Form{"SampleForm", {"--size", "120x90"}, 68, 51, 120, 90},
         Form{"OddSizePartlyOffTheScreen", {"--size", "61x37", "--at", "221,-9"}, 221, -9, 61, 37}),
-    [](const testing::TestParamInfo<Form>& param_info) {
-      return std::string(param_info.param.name);
-    });
+    twirlix_test::NameFromPrintTo());
 
 TEST(PlayOnAnotherProgramsWindow, StoresAnXlogoWindowAndPlaysBothEffectsOnIt) {
   XServer server(XServerOptions{screen_width, screen_height, true});

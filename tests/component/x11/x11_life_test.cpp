@@ -18,6 +18,7 @@
 #include "platform/layer.h"
 #include "platform/x11_display.h"
 #include "tests/support/temp_dir_scope.h"
+#include "tests/support/test_names.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -138,8 +139,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"ServerDiesBeforeTheFirstClose", Death::BeforeTheFirstClose},
                     Case{"ServerDiesDuringTheOpening", Death::DuringTheOpening},
                     Case{"ServerDiesDuringTheClosing", Death::DuringTheClosing}),
-    [](const testing::TestParamInfo<Case>& param_info) {
-      return std::string(param_info.param.name);
-    });
+    twirlix_test::NameFromPrintTo());
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/layer.h"
 #include "platform/win32.h"
 #include "platform/x11_display.h"
+#include "tests/support/test_names.h"
 #include "tests/support/x_server.h"
 
 namespace platform {
@@ -248,9 +249,7 @@ TEST_P(X11DisplayTest, AServerThatDiesLeavesADisplayThatDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Transfers, X11DisplayTest,
                          testing::Values(Transfer{"SharedMemory", true}, Transfer{"Plain", false}),
-                         [](const testing::TestParamInfo<Transfer>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+                         twirlix_test::NameFromPrintTo());
 
 TEST(X11DisplayUnderACompositor, PaintShowsAndHidingReturnsOnceTheManagerHasRepainted) {
   XServer server(XServerOptions{screen_width, screen_height, true});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/linux/x11_pixels.h"
+#include "tests/support/test_names.h"
 
 namespace platform::x11 {
 namespace {
@@ -86,9 +87,7 @@ TEST_P(X11PixelsTest, AnImageComesBackIntoTheSurfaceAtItsPlace) {
 INSTANTIATE_TEST_SUITE_P(ByteOrders, X11PixelsTest,
                          testing::Values(Order{"LeastSignificantFirst", LSBFirst, {0, 1, 2, 3}},
                                          Order{"MostSignificantFirst", MSBFirst, {3, 2, 1, 0}}),
-                         [](const testing::TestParamInfo<Order>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+                         twirlix_test::NameFromPrintTo());
 
 }  // namespace
 }  // namespace platform::x11
