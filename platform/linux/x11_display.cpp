@@ -277,12 +277,15 @@ class X11DisplayImpl final : public X11Display {
   }
 
   void show(X11Window& window) {
+    const bool was_visible = window.visible;
     const Surface before = capture(window.bounds);
     XMapRaised(connection_.get(), window.id);
     window.visible = true;
     if (window.adopted) {
+      // Its program paints it when it likes: wait until the screen there has changed (unless
+      // it was shown already) and stays still.
       connection_.sync();
-      settle(window.bounds, [&](const Surface& now) { return !(now == before); });
+      settle(window.bounds, [&](const Surface& now) { return was_visible || !(now == before); });
       return;
     }
     paint(window);
