@@ -328,9 +328,11 @@ class X11DisplayImpl final : public X11Display {
   }
 
   // Polls the screen inside `bounds` until `done` holds for two captures in a row that are
-  // equal, or the time runs out.
+  // equal, or the time runs out (as it does for a window that looks just like what lies under
+  // it). Nothing to wait for when the rectangle is off the screen.
   template <class Done>
   void settle(Rect bounds, Done&& done) {
+    if (!on_screen(bounds.left, bounds.top, bounds.width, bounds.height)) return;
     const auto deadline = std::chrono::steady_clock::now() + settle_timeout;
     std::optional<Surface> last;
     while (connection_.alive()) {

@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -170,6 +171,18 @@ TEST_P(X11DisplayTest, AFormPartlyOffTheScreenShowsItsPartOnIt) {
   EXPECT_EQ(display().snapshot(), expected);
   display().destroy_window(window);
   EXPECT_EQ(display().snapshot(), desktop_);
+}
+
+TEST_P(X11DisplayTest, AWindowOffTheScreenShowsAndHidesWithoutWaiting) {
+  const HWND window = display().create_window(Rect{-500, 20, 40, 30});
+  display().set_window_content(window, pattern(40, 30, 6));
+  const auto start = std::chrono::steady_clock::now();
+  display().show_window(window, true);
+  display().show_window(window, false);
+  // Waiting for a screen that cannot change would cost the whole second of each wait.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+  EXPECT_EQ(display().snapshot(), desktop_);
+  display().destroy_window(window);
 }
 
 TEST_P(X11DisplayTest, ScreenContextDrawsOnTheRealScreen) {
