@@ -160,6 +160,35 @@ TEST_P(X11DisplayTest, PaintOnTheScreenLiesOverWindowsUntilTheyRepaint) {
   display().destroy_window(window);
 }
 
+TEST_P(X11DisplayTest, AWindowRepaintsWhatAnotherProgramsWindowUncovered) {
+  const Rect bounds{10, 6, 41, 27};
+  const Surface content = pattern(bounds.width, bounds.height, 9);
+  const HWND window = display().create_window(bounds);
+  display().set_window_content(window, content);
+  display().show_window(window, true);
+
+  // Another client's window comes over the form and goes again.
+  ::Display* other = XOpenDisplay(server_->display().c_str());
+  ASSERT_NE(other, nullptr);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0x00FF00;
+  const ::Window cover =
+      XCreateWindow(other, DefaultRootWindow(other), 0, 0, 30, 20, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(other, cover);
+  XSync(other, False);
+  XUnmapWindow(other, cover);
+  XSync(other, False);
+
+  Surface expected = desktop_;
+  copy_clipped(expected, 10, 6, 41, 27, content, 0, 0);
+  EXPECT_EQ(display().snapshot(), expected);
+  XDestroyWindow(other, cover);
+  XCloseDisplay(other);
+  display().destroy_window(window);
+}
+
 TEST_P(X11DisplayTest, AFormPartlyOffTheScreenShowsItsPartOnIt) {
   const Rect bounds{70, 40, 50, 45};
   const Surface content = pattern(bounds.width, bounds.height, 4);
