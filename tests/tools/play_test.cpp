@@ -16,6 +16,7 @@
 
 #include "platform/x11_display.h"
 #include "test_pictures.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/test_names.h"
 #include "tests/support/x_server.h"
 #include "tool_process.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
+using test_support::ScratchDir;
 using test_support::XServer;
 using test_support::XServerOptions;
-using test_support::ScratchDir;
 
 constexpr int screen_width = 256;
 constexpr int screen_height = 192;
@@ -132,6 +133,42 @@ INSTANTIATE_TEST_SUITE_P(
         Form{"SampleForm", {"--size", "120x90"}, 68, 51, 120, 90},
         Form{"OddSizePartlyOffTheScreen", {"--size", "61x37", "--at", "221,-9"}, 221, -9, 61, 37}),
     twirlix_test::NameFromPrintTo());
+
+TEST(PlayWithAFormFile, TheFilesFormAndValuesGiveTheFramesRenderGives) {
+  XServer server(XServerOptions{screen_width, screen_height, true});
+  X_SERVER_OR_SKIP(server);
+  ScratchDir scratch;
+  tools::write_png(scratch.file("desktop.png"),
+                   tools_test::coded_desktop(screen_width, screen_height));
+  test_support::write_file(scratch.file("Form1.dfm"),
+                           "object Form1: TForm\n"
+                           "  Width = 64\n"
+                           "  Height = 48\n"
+                           "  object Twirlix1: TTwirlix\n"
+                           "    WdminCreate = 8\n    DobwdCreate = 8\n    DobygCreate = 0.3\n"
+                           "    DobsleepCreate = 1\n    WdminClose = 8\n    DobwdClose = 8\n"
+                           "    DobygClose = 0.3\n    DobsleepClose = 1\n"
+                           "  end\nend\n");
+  for (const std::string command : {"render", "play"}) {
+    std::vector<std::string> args = {command,
+                                     "--desktop",
+                                     scratch.file("desktop.png"),
+                                     "--form-file",
+                                     scratch.file("Form1.dfm"),
+                                     "--frames",
+                                     scratch.file(command)};
+    if (command == "play") args.insert(args.end(), {"--display", server.display()});
+    const tools_test::ToolRun run = tools_test::run_tool(args, scratch);
+    ASSERT_EQ(run.exit_code, 0) << command << ": " << run.err;
+  }
+  const std::vector<std::string> names = frame_names(scratch.file("render"));
+  ASSERT_GT(names.size(), 6u);
+  ASSERT_EQ(frame_names(scratch.file("play")), names);
+  for (const std::string& name : names) {
+    EXPECT_EQ(read_frame(scratch.file("play"), name), read_frame(scratch.file("render"), name))
+        << name;
+  }
+}
 
 TEST(PlayOnAnotherProgramsWindow, StoresAnXlogoWindowAndPlaysBothEffectsOnIt) {
   XServer server(XServerOptions{screen_width, screen_height, true});
