@@ -4,10 +4,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -55,22 +56,41 @@ std::string read_display_number(int fd) {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& display,
-                           int keep_fd) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& display) {
   std::vector<std::string> args = argv;
   std::vector<std::string> env = environment_with_display(display);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // The clients' chatter would only clutter the test's output.
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  (void)keep_fd;  // inherited as it is: opened without O_CLOEXEC
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, pointers(args).data(),
-                   pointers(env).data()) == 0) {
-    pid_ = pid;
+  std::vector<char*> arg_pointers = pointers(args);
+  std::vector<char*> env_pointers = pointers(env);
+  // Tells the parent whether exec worked: closed by a successful exec, an errno otherwise.
+  int exec_status[2];
+  if (pipe2(exec_status, O_CLOEXEC) != 0) return;
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // A test that crashes must not leave its server running.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    // The clients' chatter would only clutter the test's output.
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) {
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+    }
+    execvpe(arg_pointers[0], arg_pointers.data(), env_pointers.data());
+    const int error = errno;
+    (void)!write(exec_status[1], &error, sizeof error);
+    _exit(127);
   }
-  posix_spawn_file_actions_destroy(&actions);
+  close(exec_status[1]);
+  int error = 0;
+  const bool exec_failed = pid > 0 && read(exec_status[0], &error, sizeof error) > 0;
+  close(exec_status[0]);
+  if (pid <= 0) return;
+  if (exec_failed) {
+    waitpid(pid, nullptr, 0);
+    return;
+  }
+  pid_ = pid;
 }
 
 ChildProcess::~ChildProcess() {
@@ -125,7 +145,7 @@ XServer::XServer(const XServerOptions& options) {
     argv.push_back("-extension");
     argv.push_back("MIT-SHM");
   }
-  server_ = ChildProcess(argv, "", pipe_fds[1]);
+  server_ = ChildProcess(argv, "");  // the pipe's write end is inherited: no O_CLOEXEC
   close(pipe_fds[1]);
   if (server_.pid() <= 0) {
     failure_ = "cannot run Xvfb (is the xvfb package installed?)";

@@ -17,8 +17,9 @@ namespace test_support {
 class ChildProcess {
  public:
   ChildProcess() = default;
-  // Starts `argv` with DISPLAY set to `display` (when not empty); pid() is -1 if it failed.
-  ChildProcess(const std::vector<std::string>& argv, const std::string& display, int keep_fd = -1);
+  // Starts `argv` with DISPLAY set to `display` (none when empty), its output thrown away;
+  // pid() is -1 if it could not be run. It ends with the test's process if that dies first.
+  ChildProcess(const std::vector<std::string>& argv, const std::string& display);
   ~ChildProcess();
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;
