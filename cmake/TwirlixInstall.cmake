@@ -38,6 +38,9 @@ set(TWIRLIX_PC_LIBS "-ltwirlix -ltwirlix_effect -ltwirlix_host -ltwirlix_platfor
 if(CMAKE_DL_LIBS)
   string(APPEND TWIRLIX_PC_LIBS " -l${CMAKE_DL_LIBS}")
 endif()
+if(NOT WIN32)
+  string(APPEND TWIRLIX_PC_LIBS " -lXext -lX11")  # the X11 display
+endif()
 # The prefix is found from the file's own place, so an install may be moved or made elsewhere
 # with --prefix.
 file(RELATIVE_PATH TWIRLIX_PC_PREFIX ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig

@@ -8,6 +8,7 @@
 // Without one, a headless 1024 × 768 display with a plain desktop is made on first use.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/surface.h"
@@ -45,6 +46,10 @@ class Display {
   virtual void set_window_content(HWND window, const Surface& content) = 0;
   virtual bool window_visible(HWND window) const = 0;
   virtual Rect window_bounds(HWND window) const = 0;
+  // Another program's window, by the id its window system gives it; null where this display
+  // has no such windows or none has that id. The window stays its program's: destroying the
+  // handle only forgets it.
+  virtual HWND adopt_window(std::uint64_t /*native_id*/) { return nullptr; }
 };
 
 // A display in memory, fully deterministic: the desktop picture fills the screen under the windows.

@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config libpng-dev libgif-dev libx11-dev libgtest-dev libgmock-dev
           libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev)
 packages+=(libwebp-dev help2man dpkg-dev file)  # render's WebP; the man pages; the .deb and its Depends
+packages+=(xvfb xauth xcompmgr x11-apps libxext-dev)  # the X11 display: Xvfb for its tests, MIT-SHM, a compositor and a foreign X client
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -76,6 +76,21 @@ platform::HWND TForm::Handle() {
   return window_;
 }
 
+bool TForm::AdoptWindow(std::uint64_t native_id) {
+  if (window_ != nullptr) return false;
+  platform::Display& display = platform::current_display();
+  const platform::HWND window = display.adopt_window(native_id);
+  if (window == nullptr) return false;
+  window_ = window;
+  display_ = &display;
+  const platform::Rect bounds = display.window_bounds(window);
+  left_ = bounds.left;
+  top_ = bounds.top;
+  width_ = std::max(bounds.width, 0);
+  height_ = std::max(bounds.height, 0);
+  return true;
+}
+
 void TForm::Show() {
   Handle();
   if (platform::Display* display = live_display()) {

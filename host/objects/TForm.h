@@ -9,6 +9,7 @@
 // current, the form leaves that window alone (it neither moves, shows nor destroys it).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "host/objects/TComponent.h"
@@ -43,6 +44,12 @@ class TForm : public TComponent {
 
   platform::HWND Handle();  // made on first use
   bool HandleAllocated() const { return window_ != nullptr; }
+  // Takes another program's window, by the id its window system gives it, as this form's window
+  // on the current Display, before the form has made one of its own: the form's rectangle
+  // becomes the window's, and showing and hiding the form show and hide it. The form paints
+  // nothing on it and never destroys it. False, with nothing changed, when there is no such
+  // window or the form already has one.
+  bool AdoptWindow(std::uint64_t native_id);
 
   void Show();  // makes the window if needed, paints it and brings it to the top
   void Hide();

@@ -14,3 +14,4 @@ add_dependencies(test_tools twirlix_tool)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(WEBPDEMUX REQUIRED IMPORTED_TARGET libwebpdemux)
 target_link_libraries(test_tools PRIVATE PkgConfig::WEBPDEMUX)
+target_sources(test_tools PRIVATE ${TWIRLIX_ROOT}/tests/support/x_server.cpp)  # play runs on a private Xvfb

@@ -10,6 +10,7 @@ namespace twirlix_tool {
 using Words = std::vector<std::string>;
 
 void run_render(const Words& words);
+void run_play(const Words& words);
 void run_raster(const Words& words);
 void run_schedule(const Words& words);
 

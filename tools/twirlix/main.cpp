@@ -27,6 +27,8 @@ int run(const std::vector<std::string>& args) {
   const std::vector<std::string> words(args.begin() + 1, args.end());
   if (args[0] == "render") {
     twirlix_tool::run_render(words);
+  } else if (args[0] == "play") {
+    twirlix_tool::run_play(words);
   } else if (args[0] == "raster") {
     twirlix_tool::run_raster(words);
   } else if (args[0] == "schedule") {

@@ -11,6 +11,7 @@ inside the raster and size files the component stores.
 commands:
   render     play a form's whole life on the headless display and write an animated GIF
              or WebP and/or one PNG per frame
+  play       play a form's whole life on your X display, with a real window
   raster     info DIR | decode DIR --out PNG | encode PNG --out DIR
   schedule   open|close --size WxH: the frames an effect tries, one line each
 

@@ -123,7 +123,8 @@ std::string scene_options_help() {
 )";
 }
 
-Scene::Scene(const SceneOptions& options) : store_(make_store(options)) {
+Scene::Scene(const SceneOptions& options, std::unique_ptr<platform::Display> display)
+    : store_(make_store(options)) {
   form_ = std::make_unique<host::TForm>(nullptr);
   const TempDirScope temp_dir(store_.temp_dir());
   std::optional<Size> stored;
@@ -141,21 +142,11 @@ Scene::Scene(const SceneOptions& options) : store_(make_store(options)) {
                            ", larger than this tool shows");
     }
   }
-  platform::Surface picture = make_form_picture(options, stored);
-  const int width = picture.width(), height = picture.height();
-  // Room for the form and the two rows below it that the effects' strip takes.
-  desktop_ =
-      options.screen_fits_form ? draw_sample_desktop(width, height + 2) : make_desktop(options);
-  if (width > desktop_.width() || height > desktop_.height()) {
-    throw tools::usage_error("the form (" + size_text(width, height) +
-                             ") is larger than the desktop (" +
-                             size_text(desktop_.width(), desktop_.height()) + ")");
+  if (options.window) {
+    adopt_window(options, std::move(display), stored);
+  } else {
+    place_form(options, std::move(display), stored);
   }
-  display_ = std::make_unique<platform::DisplayScope>(platform::make_headless_display(desktop_));
-  const Position at = options.at.value_or(
-      Position{(desktop_.width() - width) / 2, (desktop_.height() - height) / 2});
-  form_->SetBounds(at.left, at.top, width, height);
-  form_->SetPicture(std::move(picture));
   if (twirlix_ == nullptr) twirlix_ = &host::make_owned<TTwirlix>(*form_);
   assign_properties(*twirlix_, options.properties);
   if (twirlix_->temp_dir() != store_.temp_dir()) {
@@ -163,6 +154,54 @@ Scene::Scene(const SceneOptions& options) : store_(make_store(options)) {
                          "'");
   }
   check_store_paths(twirlix_->temp_dir(), twirlix_->FileNamerastr(), twirlix_->FileNamesize());
+}
+
+void Scene::place_form(const SceneOptions& options, std::unique_ptr<platform::Display> display,
+                       std::optional<Size> stored) {
+  platform::Surface picture = make_form_picture(options, stored);
+  const int width = picture.width(), height = picture.height();
+  if (display) {
+    desktop_ = display->snapshot();
+  } else {
+    // Room for the form and the two rows below it that the effects' strip takes.
+    desktop_ =
+        options.screen_fits_form ? draw_sample_desktop(width, height + 2) : make_desktop(options);
+  }
+  if (width > desktop_.width() || height > desktop_.height()) {
+    throw tools::usage_error("the form (" + size_text(width, height) + ") is larger than the " +
+                             (display ? "screen" : "desktop") + " (" +
+                             size_text(desktop_.width(), desktop_.height()) + ")");
+  }
+  display_ = std::make_unique<platform::DisplayScope>(
+      display ? std::move(display) : platform::make_headless_display(desktop_));
+  const Position at = options.at.value_or(
+      Position{(desktop_.width() - width) / 2, (desktop_.height() - height) / 2});
+  form_->SetBounds(at.left, at.top, width, height);
+  form_->SetPicture(std::move(picture));
+}
+
+void Scene::adopt_window(const SceneOptions& options, std::unique_ptr<platform::Display> display,
+                         std::optional<Size> stored) {
+  if (!display) throw tools::usage_error("--window needs a real display");
+  if (options.form_png || options.form_size || options.at) {
+    throw tools::usage_error(
+        "--window gives the form's picture, size and place; give none of "
+        "--form, --size and --at with it");
+  }
+  desktop_ = display->snapshot();
+  display_ = std::make_unique<platform::DisplayScope>(std::move(display));
+  if (!form_->AdoptWindow(*options.window)) {
+    throw tools::failure("there is no window " + std::to_string(*options.window) +
+                         " on the display");
+  }
+  if (form_->Width() <= 0 || form_->Height() <= 0) {
+    throw tools::failure("the window " + std::to_string(*options.window) + " has no area");
+  }
+  if (stored && (form_->Width() != stored->width || form_->Height() != stored->height)) {
+    throw tools::usage_error("the form file stores a form of " +
+                             size_text(stored->width, stored->height) + " but the window is " +
+                             size_text(form_->Width(), form_->Height()));
+  }
 }
 
 Scene::~Scene() = default;

@@ -8,6 +8,7 @@
 // the desktop.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,8 +30,9 @@ struct SceneOptions {
   std::optional<Size> screen_size;
   std::optional<Position> at;  // default: centred
   std::optional<std::string> form_file;
-  std::optional<std::string> store;  // default: a private directory, removed at the end
-  bool screen_fits_form = false;     // a sample desktop just big enough, the form at (0, 0)
+  std::optional<std::string> store;     // default: a private directory, removed at the end
+  bool screen_fits_form = false;        // a sample desktop just big enough, the form at (0, 0)
+  std::optional<std::uint64_t> window;  // another program's window for the form to adopt
   PropertyValues properties;
 };
 
@@ -44,7 +46,10 @@ std::string scene_options_help();
 
 class Scene {
  public:
-  explicit Scene(const SceneOptions& options);  // throws ToolError
+  // On a headless display over the desktop the options give, or on `display` (a real screen,
+  // whose desktop is what it shows; --desktop and --screen are then the caller's business).
+  explicit Scene(const SceneOptions& options,
+                 std::unique_ptr<platform::Display> display = nullptr);  // throws ToolError
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -56,6 +61,11 @@ class Scene {
   const std::string& store_dir() const { return store_.temp_dir(); }
 
  private:
+  void place_form(const SceneOptions& options, std::unique_ptr<platform::Display> display,
+                  std::optional<Size> stored);
+  void adopt_window(const SceneOptions& options, std::unique_ptr<platform::Display> display,
+                    std::optional<Size> stored);
+
   StoreDirectory store_;
   platform::Surface desktop_;
   std::unique_ptr<platform::DisplayScope> display_;

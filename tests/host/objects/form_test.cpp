@@ -42,6 +42,15 @@ TEST_F(FormTest, HandleMakesTheWindowOnFirstUseAtTheFormsBounds) {
   EXPECT_FALSE(form_.Visible());
 }
 
+TEST_F(FormTest, TheHeadlessDisplayHasNoOtherProgramsWindowToAdopt) {
+  form_.SetBounds(10, 20, 50, 40);
+  EXPECT_FALSE(form_.AdoptWindow(0x400001));
+  EXPECT_FALSE(form_.HandleAllocated());
+  EXPECT_EQ(form_.Width(), 50);
+  form_.Handle();
+  EXPECT_FALSE(form_.AdoptWindow(0x400001));  // a form with a window of its own keeps it
+}
+
 TEST_F(FormTest, GeometryChangesMoveTheWindow) {
   const platform::HWND window = form_.Handle();
   form_.SetLeft(5);

@@ -1,0 +1,54 @@
+// The X11 Display: the real screen of an X server, through Xlib. Linux only.
+//
+// Capturing reads what the server shows and painting on the screen context paints the root
+// window over every window (IncludeInferiors), as Win32 does, until a window repaints. The screen
+// transfers use MIT-SHM when the server offers it and can attach our segment, plain
+// XGetImage/XPutImage otherwise (a remote display). Only a 24-bit TrueColor screen is taken.
+//
+// A window made through create_window is a real top-level window at its bounds, painted from
+// its content on every Expose; its background is None, so mapping it shows no flash of a
+// background before its content. Hiding unmaps it and returns once what lay under it has been
+// repainted. adopt_window takes another program's window by its X id: its rectangle is read from
+// the server and hiding unmaps it, but what it shows is its own program's business.
+//
+// Errors the server reports are caught and turn the call into one that did nothing; a connection
+// that breaks (the server dies) leaves a display whose calls do nothing, never a process exit.
+// The caller names the server: this code never reads the environment.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/display.h"
+
+namespace platform {
+
+struct X11Options {
+  std::string display_name;  // ":1", "host:0.0"; must not be empty
+  bool allow_shared_memory = true;
+};
+
+class X11Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class X11Display : public Display {
+ public:
+  // Which transfer the screen goes through: MIT-SHM, or plain XGetImage/XPutImage.
+  virtual bool shared_memory() const = 0;
+  // False once the connection to the server is lost.
+  virtual bool connected() const = 0;
+  // Sets `desktop` as the root window's background (and as the root pixmap properties that
+  // compositing managers paint from), at the top left of a black screen, and repaints the root.
+  virtual void set_desktop(const Surface& desktop) = 0;
+  // The X window id behind a window handle of this display, 0 when unknown.
+  virtual std::uint64_t native_window(HWND window) const = 0;
+};
+
+// Throws X11Error when the server cannot be reached or its screen is not 24-bit TrueColor.
+std::unique_ptr<X11Display> make_x11_display(const X11Options& options);
+
+}  // namespace platform
