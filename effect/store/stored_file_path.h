@@ -11,10 +11,15 @@ namespace effect {
 // The longest path OpenFile takes: its OFSTRUCT holds 128 characters, the terminator included.
 inline constexpr std::size_t longest_stored_file_path = 127;
 
+// Whether `name` names a file in the directory itself. The name comes from a form file or a
+// command line, so it must not reach out of the directory: a separator (either slash), a drive or
+// stream colon, or a name that is "." or ".." is refused.
+bool is_plain_file_name(const std::string& name);
+
 // nullopt when there is no place for the file: `temp_dir` is empty (no private temporary
 // directory was found, so nothing is stored and nothing is found; never the current directory),
-// the joined path is longer than OpenFile takes, or it holds a NUL, which would cut it short and
-// name another file.
+// the name is not a plain file name, the joined path is longer than OpenFile takes, or it holds a
+// NUL, which would cut it short and name another file.
 std::optional<std::string> stored_file_path(const std::string& temp_dir, const std::string& name);
 
 }  // namespace effect

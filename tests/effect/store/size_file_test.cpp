@@ -40,7 +40,20 @@ TEST(SizeFile, StoredSizeMatchesOnlyTheSameWidthAndHeight) {
 
 TEST(StoredFilePath, JoinsDirectoryBackslashAndName) {
   EXPECT_EQ(stored_file_path("C:\\Temp\\", "Rastr.rrr"), "C:\\Temp\\\\Rastr.rrr");
-  EXPECT_EQ(stored_file_path("/tmp/u/", "sub\\Size.sss"), "/tmp/u/\\sub\\Size.sss");
+  EXPECT_EQ(stored_file_path("/tmp/u/", "Size.sss"), "/tmp/u/\\Size.sss");
+  EXPECT_EQ(stored_file_path("/tmp/u/", "...."), "/tmp/u/\\....");
+  EXPECT_EQ(stored_file_path("/tmp/u/", ".Rastr..rrr"), "/tmp/u/\\.Rastr..rrr");
+}
+
+// A name from a form file or a command line must not choose a file outside the directory.
+TEST(StoredFilePath, GivesNoPathForANameThatLeavesTheDirectory) {
+  for (const char* name :
+       {"..\\victim.txt", "../victim.txt", "sub\\Size.sss", "sub/Size.sss", "C:\\Windows\\win.ini",
+        "C:Size.sss", "Size.sss:stream", "\\Size.sss", "/etc/passwd", "..", ".", "a\\..\\..\\b"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(is_plain_file_name(name));
+    EXPECT_EQ(stored_file_path("/tmp/u/", name), std::nullopt);
+  }
 }
 
 TEST(StoredFilePath, GivesNoPathWithoutADirectoryOrBeyondTheOpenFileBuffer) {

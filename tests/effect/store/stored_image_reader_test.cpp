@@ -160,6 +160,25 @@ TEST_F(StoredImageReaderTest, LooksNowhereWithoutATempDirOrWithAPathTooLong) {
   EXPECT_TRUE(raster_test::calls_named(platform::stop_trace(), "OpenFile").empty());
 }
 
+// A whole pair one directory up is not the store's: a name that leads there finds nothing.
+TEST_F(StoredImageReaderTest, FindsNothingThroughANameThatLeavesTheDirectory) {
+  TempDirScope inner;
+  const std::filesystem::path inside(inner.path());
+  const std::filesystem::path up = inside.parent_path();
+  const std::string raster = inside.filename().string() + "-Rastr.rrr";
+  const std::string size = inside.filename().string() + "-Size.sss";
+  write_file((up / raster).string(), raster_bytes(1, 1, 0, 3 * 4 * 2));
+  write_file((up / size).string(), size_bytes(4, 2));
+  store(raster_bytes(1, 1, 0, 3 * 4 * 2), size_bytes(4, 2));
+  for (const std::string up_one : {"..\\", "../"}) {
+    EXPECT_FALSE(StoredImageReader::open(inner.temp_dir(), up_one + raster, up_one + size, 4, 2)
+                     .has_value());
+  }
+  EXPECT_TRUE(open(4, 2).has_value()) << "the same pair in the store is found";
+  std::filesystem::remove(up / raster);
+  std::filesystem::remove(up / size);
+}
+
 TEST_F(StoredImageReaderTest, ADestroyedReaderClosesBothFiles) {
   store(raster_bytes(0, 0, 0, 0), size_bytes(3, 2));
   {

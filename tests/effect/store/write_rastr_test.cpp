@@ -216,6 +216,35 @@ TEST_F(WriteRastrTest, FilesThatCannotBeCreatedAreNotWrittenYetTheFlagIsSet) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 }
 
+// '..\victim.txt' in a form file once replaced a file beside the store. A name that reaches out of
+// the directory stores nothing and finds nothing, and the file it names is left as it was.
+TEST_F(WriteRastrTest, ANameThatLeavesTheStoreWritesAndReadsNothingThere) {
+  const std::filesystem::path beside =
+      std::filesystem::path(dir.path()).parent_path() /
+      (std::filesystem::path(dir.path()).filename().string() + "-victim.txt");
+  const Bytes precious{'k', 'e', 'e', 'p'};
+  write_file(beside.string(), precious);
+  const std::string escape = "..\\" + beside.filename().string();
+  for (const bool as_raster : {true, false}) {
+    SCOPED_TRACE(as_raster ? "FileNamerastr" : "FileNamesize");
+    TTwirlix& twirlix = make_twirlix(13, 9, 37, 21);
+    if (as_raster)
+      twirlix.SetFileNamerastr(escape);
+    else
+      twirlix.SetFileNamesize(escape);
+    EXPECT_EQ(as_raster ? twirlix.FileNamerastr() : twirlix.FileNamesize(), escape)
+        << "the setter takes the name as it comes";
+    twirlix.Write_Rastr();
+    EXPECT_TRUE(twirlix.effect_done());
+    EXPECT_EQ(read_file(beside.string()), precious);
+    EXPECT_EQ(platform::live_handles(), no_handles);
+    EXPECT_FALSE(effect::StoredImageReader::open(twirlix.temp_dir(), twirlix.FileNamerastr(),
+                                                 twirlix.FileNamesize(), 37, 21)
+                     .has_value());
+  }
+  std::filesystem::remove(beside);
+}
+
 // A temporary path too long for the component's buffer leaves it without a directory: it stores
 // nothing anywhere, not even in the current directory.
 TEST(WriteRastrWithoutTempDir, StoresNothingAndSetsTheFlag) {
