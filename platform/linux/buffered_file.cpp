@@ -31,8 +31,14 @@ ssize_t read_some(int fd, std::uint8_t* bytes, std::size_t count) {
 BufferedFile::BufferedFile(UniqueFd fd, Access access)
     : fd_(std::move(fd)), access_(access), buffer_(buffer_size) {}
 
+BufferedFile::BufferedFile(FileReplacement replacement)
+    : fd_(replacement.take_fd()),
+      access_(Access::write),
+      replacement_(std::move(replacement)),
+      buffer_(buffer_size) {}
+
 BufferedFile::~BufferedFile() {
-  if (fd_.valid()) close();
+  if (fd_.valid() && !replacement_.started()) close();
 }
 
 bool BufferedFile::read(void* buffer, std::size_t bytes, std::size_t& done) {
@@ -92,7 +98,10 @@ bool BufferedFile::close() {
   if (!fd_.valid()) return false;
   const bool flushed = access_ != Access::write || flush();
   const bool closed = fd_.close();
-  return flushed && closed;
+  if (!replacement_.started()) return flushed && closed;
+  if (flushed && closed) return replacement_.commit();
+  replacement_.abandon();
+  return false;
 }
 
 }  // namespace platform::layer

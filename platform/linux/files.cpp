@@ -1,11 +1,15 @@
 // Files: OpenFile in the three modes the component uses (existence test, reading, creating for
 // writing), buffered reads and writes, and CloseHandle.
 //
-// A file made for writing gets mode 0600 and is never reached through a symbolic link: it holds a
-// picture of the user's screen. Only regular files are opened, so a FIFO or a device in a file's
-// place cannot block or surprise the caller.
+// A file made for writing gets mode 0600: it holds a picture of the user's screen. Creating does
+// not cut the old file: the new one is written beside it and takes its place whole at CloseHandle,
+// when every write went well (FileReplacement), so two writers of one file or a write cut short
+// never leave a mix. Every mode opens only the user's own regular file with a single link, never
+// through a symbolic link: a FIFO or a device cannot block or surprise the caller, and no link in
+// the directory can make the layer read or write a file that lies elsewhere or is another's.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +26,7 @@ namespace platform {
 namespace {
 
 using layer::BufferedFile;
+using layer::FileReplacement;
 using layer::number_of;
 using layer::open_files;
 using layer::UniqueFd;
@@ -44,35 +49,36 @@ Mode mode_of(UINT style) {
   }
 }
 
-// Opens without blocking (a FIFO would wait for a partner), then insists on a regular file.
-UniqueFd open_regular(const std::string& path, int flags, mode_t mode) {
-  UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode));
-  struct stat info {};
-  if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return {};
+// What the open file must be, checked on the file itself once it is open.
+bool own_single_file(const struct stat& info) {
   if (!S_ISREG(info.st_mode)) {
     errno = EISDIR;  // nearest meaning: not a file one can read or write
-    return {};
+    return false;
   }
+  if (info.st_uid != ::geteuid()) {
+    errno = EPERM;
+    return false;
+  }
+  if (info.st_nlink != 1) {
+    errno = EMLINK;
+    return false;
+  }
+  return true;
+}
+
+// Opens without blocking (a FIFO would wait for a partner) and without following a link, then
+// insists on the user's own regular file with one link.
+UniqueFd open_own_file(const std::string& path, int flags) {
+  UniqueFd fd(::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  struct stat info {};
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !own_single_file(info)) return {};
   const int status = ::fcntl(fd.get(), F_GETFL);
   if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return {};
   return fd;
 }
 
-// Nothing is cut before the file has proved to be the user's own regular file with mode 0600.
-UniqueFd open_for_writing(const std::string& path, bool create) {
-  const int flags = O_WRONLY | O_NOFOLLOW | (create ? O_CREAT : 0);
-  UniqueFd fd = open_regular(path, flags, S_IRUSR | S_IWUSR);
-  if (!fd.valid() || !create) return fd;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return {};
-  if ((info.st_mode & 07777) != (S_IRUSR | S_IWUSR) && ::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0)
-    return {};
-  if (::ftruncate(fd.get(), 0) != 0) return {};
-  return fd;
-}
-
-HFILE keep_open(UniqueFd fd, BufferedFile::Access access) {
-  const std::int64_t number = open_files().add(BufferedFile(std::move(fd), access));
+HFILE keep_open(BufferedFile file) {
+  const std::int64_t number = open_files().add(std::move(file));
   if (number > INT_MAX) {  // an HFILE is an int; never reached in practice
     open_files().erase(number);
     return HFILE_ERROR;
@@ -84,19 +90,24 @@ HFILE open_native(const std::string& path, Mode mode) {
   switch (mode) {
     case Mode::exist: {
       // Opened and closed again; the value only says "it exists" and is no open handle.
-      const UniqueFd fd = open_regular(path, O_RDONLY, 0);
+      const UniqueFd fd = open_own_file(path, O_RDONLY);
       if (!fd.valid()) return HFILE_ERROR;
       const std::int64_t number = layer::next_handle_number();
       return number > INT_MAX ? 1 : static_cast<HFILE>(number);
     }
     case Mode::read: {
-      UniqueFd fd = open_regular(path, O_RDONLY, 0);
-      return fd.valid() ? keep_open(std::move(fd), BufferedFile::Access::read) : HFILE_ERROR;
+      UniqueFd fd = open_own_file(path, O_RDONLY);
+      return fd.valid() ? keep_open(BufferedFile(std::move(fd), BufferedFile::Access::read))
+                        : HFILE_ERROR;
     }
-    case Mode::write:
+    case Mode::write: {
+      UniqueFd fd = open_own_file(path, O_WRONLY);
+      return fd.valid() ? keep_open(BufferedFile(std::move(fd), BufferedFile::Access::write))
+                        : HFILE_ERROR;
+    }
     case Mode::create: {
-      UniqueFd fd = open_for_writing(path, mode == Mode::create);
-      return fd.valid() ? keep_open(std::move(fd), BufferedFile::Access::write) : HFILE_ERROR;
+      FileReplacement replacement = FileReplacement::start(path);
+      return replacement.started() ? keep_open(BufferedFile(std::move(replacement))) : HFILE_ERROR;
     }
     case Mode::unsupported:
       break;

@@ -1,5 +1,6 @@
-// Files: OpenFile's modes, its path limit and separators, a symbolic link in a file's place, the
-// mode of a written file, buffered writes that reach the file at CloseHandle, and reads.
+// Files: OpenFile's modes, its path limit and separators, links and other users' files in a file's
+// place, the mode of a written file, buffered writes that replace the file whole at CloseHandle,
+// and reads.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@ using test_support::ScratchDir;
 using test_support::write_file;
 
 constexpr UINT create_for_writing = OF_CREATE | OF_WRITE;
+constexpr std::size_t past_the_buffer = 100000;  // more than the layer keeps before it writes
 
 class FilesTest : public LayerTest {
  protected:
@@ -41,7 +43,15 @@ class FilesTest : public LayerTest {
   ScratchDir dir_;
 };
 
-enum class Entry { regular_file, missing, directory, link_to_file, dangling_link };
+enum class Entry {
+  regular_file,
+  missing,
+  directory,
+  link_to_file,
+  dangling_link,
+  hard_link,
+  others_file
+};
 
 struct OpenCase {
   const char* what;
@@ -75,6 +85,15 @@ TEST_P(OpenModeTest, OpensOnlyWhatTheModeAllows) {
     case Entry::dangling_link:
       fs::create_symlink(dir_.file("nowhere"), path);
       break;
+    case Entry::hard_link:
+      fs::create_hard_link(dir_.file("file"), path);
+      break;
+    case Entry::others_file:
+      // Only root can give a file away; as anyone else the case cannot be made.
+      if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file another user owns";
+      write_file(path, "12345");
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+      break;
   }
   const LiveHandles before = live_handles();
   const HFILE file = open(path, c.style);
@@ -99,15 +118,25 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"exist_file", Entry::regular_file, OF_EXIST, true},
         OpenCase{"exist_missing", Entry::missing, OF_EXIST, false},
         OpenCase{"exist_directory", Entry::directory, OF_EXIST, false},
-        OpenCase{"exist_link_to_file", Entry::link_to_file, OF_EXIST, true},
+        OpenCase{"exist_link_to_file", Entry::link_to_file, OF_EXIST, false},
+        OpenCase{"exist_hard_link", Entry::hard_link, OF_EXIST, false},
+        OpenCase{"exist_others_file", Entry::others_file, OF_EXIST, false},
         OpenCase{"read_file", Entry::regular_file, OF_READ, true},
         OpenCase{"read_missing", Entry::missing, OF_READ, false},
         OpenCase{"read_directory", Entry::directory, OF_READ, false},
+        OpenCase{"read_link_to_file", Entry::link_to_file, OF_READ, false},
+        OpenCase{"read_dangling_link", Entry::dangling_link, OF_READ, false},
+        OpenCase{"read_hard_link", Entry::hard_link, OF_READ, false},
+        OpenCase{"read_others_file", Entry::others_file, OF_READ, false},
+        OpenCase{"write_hard_link", Entry::hard_link, OF_WRITE, false},
+        OpenCase{"write_others_file", Entry::others_file, OF_WRITE, false},
         OpenCase{"create_new", Entry::missing, create_for_writing, true},
         OpenCase{"create_over_file", Entry::regular_file, create_for_writing, true},
         OpenCase{"create_over_directory", Entry::directory, create_for_writing, false},
         OpenCase{"create_over_link", Entry::link_to_file, create_for_writing, false},
         OpenCase{"create_over_dangling_link", Entry::dangling_link, create_for_writing, false},
+        OpenCase{"create_over_hard_link", Entry::hard_link, create_for_writing, false},
+        OpenCase{"create_over_others_file", Entry::others_file, create_for_writing, false},
         OpenCase{"unknown_style", Entry::regular_file, 0x0200, false}),
     twirlix_test::NameFromPrintTo());
 
@@ -179,7 +208,7 @@ TEST_F(FilesTest, WritesReachTheFileWhenItIsClosed) {
     EXPECT_EQ(write(file, field), TRUE);
     expected += field;
   }
-  EXPECT_EQ(fs::file_size(path), 0u) << "small writes wait in the buffer";
+  EXPECT_FALSE(fs::exists(path)) << "the file appears whole at close";
   EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
   EXPECT_EQ(read_file<std::string>(path), expected);
   EXPECT_EQ(CloseHandle(file_handle(file)), FALSE) << "closed already";
@@ -263,6 +292,77 @@ TEST_F(FilesTest, AFailedFlushIsReportedByCloseHandle) {
   ::sigaction(SIGXFSZ, &previous, nullptr);
 
   EXPECT_EQ(closed, FALSE);
+}
+
+// Two runs storing their pictures in one file once left a file half of one, half of the other.
+TEST_F(FilesTest, CreatingReplacesTheOldFileWholeAtCloseAndReadersSeeOneWholeFile) {
+  const std::string path = dir_.file("Rastr.rrr");
+  const std::string old_contents(3000, 'o');
+  write_file(path, old_contents);
+  const HFILE first = open(path, create_for_writing);
+  const HFILE second = open(path, create_for_writing);
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  const std::string a(past_the_buffer + 10, 'a'), b(past_the_buffer + 20, 'b');
+  EXPECT_EQ(write(first, a), TRUE);
+  EXPECT_EQ(write(second, b), TRUE);
+  EXPECT_EQ(read_file<std::string>(path), old_contents) << "nothing reaches the file before close";
+
+  const HFILE reader = open(path, OF_READ);
+  ASSERT_GT(reader, 0);
+  EXPECT_EQ(CloseHandle(file_handle(second)), TRUE);
+  EXPECT_EQ(read_file<std::string>(path), b);
+  EXPECT_EQ(CloseHandle(file_handle(first)), TRUE);
+  EXPECT_EQ(read_file<std::string>(path), a) << "the last one closed is the file, whole";
+
+  // A reader that opened the old file reads all of it, whatever took its place meanwhile.
+  std::string seen(old_contents.size() + 10, '\0');
+  DWORD done = 0;
+  EXPECT_EQ(
+      ReadFile(file_handle(reader), seen.data(), static_cast<DWORD>(seen.size()), &done, nullptr),
+      TRUE);
+  EXPECT_EQ(seen.substr(0, done), old_contents);
+  EXPECT_EQ(CloseHandle(file_handle(reader)), TRUE);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1)
+      << "no temporary file is left";
+}
+
+// A file size limit once cut the raster file short and kept it: the old file must stay instead.
+TEST_F(FilesTest, AWriteThatFailsLeavesTheOldFileAndNoTemporaryOne) {
+  const std::string path = dir_.file("Rastr.rrr");
+  write_file(path, "old picture");
+  const HFILE file = open(path, create_for_writing);
+  ASSERT_GT(file, 0);
+
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit limit{}, saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  limit = saved;
+  limit.rlim_cur = 4096;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  const std::string large(3 * past_the_buffer, 'n');
+  const BOOL written = write(file, large);
+  const BOOL closed = CloseHandle(file_handle(file));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_EQ(written, FALSE);
+  EXPECT_EQ(closed, FALSE);
+  EXPECT_EQ(read_file<std::string>(path), "old picture");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
+}
+
+// Run as root, the writer once cut another user's file; a hard link was written through.
+TEST_F(FilesTest, AFileSharedWithAnotherNameIsNeitherReadNorWrittenThrough) {
+  write_file(dir_.file("elsewhere"), "precious");
+  fs::create_hard_link(dir_.file("elsewhere"), dir_.file("Size.sss"));
+  EXPECT_EQ(open(dir_.file("Size.sss"), create_for_writing), HFILE_ERROR);
+  EXPECT_EQ(open(dir_.file("Size.sss"), OF_READ), HFILE_ERROR);
+  EXPECT_EQ(read_file<std::string>(dir_.file("elsewhere")), "precious");
+  EXPECT_EQ(fs::hard_link_count(dir_.file("elsewhere")), 2u);
 }
 
 }  // namespace
