@@ -66,7 +66,12 @@ bool play_opening(const StoredNames& names, const FormRect& form, const EffectSe
   const HBITMAP decoded = make_section(source_work, W, H);
   {
     Bitmap24 pixels(W, H);
-    stored->decode(pixels);
+    if (!stored->decode(pixels)) {
+      // A damaged raster is no stored image: nothing is drawn, and the next close stores anew.
+      stage.release({decoded});
+      stored->close();
+      return false;
+    }
     write_rows(source_work, decoded, pixels);
   }
   platform::SelectObject(source_work, decoded);

@@ -6,8 +6,9 @@
 //   bytes 1-4 form width and height, each a little-endian 16-bit value modulo 129
 // The expander must decode exactly what a plain record-by-record reference gives, in bounds, and
 // what it decodes must survive the encoder and the expander unchanged. Through the files, the
-// reader must find an image exactly when the size file matches and the count is there, decode the
-// same bytes, and leave no handle open.
+// reader must find an image exactly when the size file matches and the count is there, take it as
+// a picture exactly when the reference finds the records fill it, decode the same bytes, and
+// leave no handle open.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -55,6 +56,22 @@ Bytes reference_decode(std::span<const std::uint8_t> file, std::size_t size) {
   return pixels;
 }
 
+// Whether the first N records are all there and fill `size` bytes exactly, the last of them ending
+// at the last byte; more announced runs than bytes are refused before any is read.
+bool reference_exact(std::span<const std::uint8_t> file, std::size_t size) {
+  if (file.size() < 4) return false;
+  const std::uint32_t run_count = platform::load_le32(file.data());
+  if (run_count > size) return false;
+  std::size_t filled = 0;
+  for (std::size_t k = 0; k < run_count; ++k) {
+    if (4 + 5 * k + 5 > file.size() || filled == size) return false;
+    const auto count = static_cast<std::int32_t>(platform::load_le32(file.data() + 4 + 5 * k + 1));
+    if (count > 0 && static_cast<std::size_t>(count) > size - filled) return false;
+    if (count > 0) filled += static_cast<std::size_t>(count);
+  }
+  return filled == size;
+}
+
 // A private directory for the files, made on first use and removed when the fuzzer exits.
 class PrivateDir {
  public:
@@ -98,8 +115,12 @@ void check_files(std::span<const std::uint8_t> raster, std::uint8_t size_mode, s
     check(reader.has_value() == stored, "stored image found or missed wrongly");
     if (reader) {
       effect::Bitmap24 pixels(width, height);
-      reader->decode(pixels);
-      check(std::equal(expected.begin(), expected.end(), pixels.data()),
+      const bool exact = reader->decode(pixels);
+      check(exact == reference_exact(raster, pixels.size_bytes()),
+            "a picture taken or refused wrongly");
+      const bool read =
+          raster.size() >= 4 && platform::load_le32(raster.data()) <= pixels.size_bytes();
+      check(!read || std::equal(expected.begin(), expected.end(), pixels.data()),
             "file reader decodes other bytes than the reference");
     }
   }

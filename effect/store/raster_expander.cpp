@@ -26,12 +26,17 @@ class RunWriter {
     } else if (bytes != 0) {
       std::memset(pixels_.data() + at_, value, bytes);
     }
+    if (bytes < static_cast<std::size_t>(count)) cut_ = true;
     at_ += bytes;
   }
+
+  bool full() const { return at_ == pixels_.size(); }
+  bool cut() const { return cut_; }
 
  private:
   std::span<std::uint8_t> pixels_;
   std::size_t at_ = 0;
+  bool cut_ = false;
 };
 
 }  // namespace
@@ -42,20 +47,24 @@ std::optional<std::uint32_t> read_run_count(ByteSource& source) {
   return platform::load_le32(field.data());
 }
 
-std::uint32_t expand_raster_records(ByteSource& source, std::uint32_t run_count,
-                                    std::span<std::uint8_t> pixels) {
+RasterExpansion expand_raster_records(ByteSource& source, std::uint32_t run_count,
+                                      std::span<std::uint8_t> pixels) {
   std::array<std::uint8_t, raster_block_bytes> block{};
   RunWriter writer(pixels);
   std::uint32_t taken = 0;
-  for (;;) {
+  // Once the buffer is full, later records could only write nothing or overrun it; neither needs
+  // the rest of the file, which a hostile one could make as long as it likes.
+  const auto done = [&] { return taken == run_count || writer.full(); };
+  while (!done()) {
     // A source never reports more than it was asked for; the clamp keeps a faulty one in bounds.
     const std::size_t got = std::min(source.read(block), block.size());
-    for (std::size_t at = 0; at + raster_record_bytes <= got && taken < run_count;
+    for (std::size_t at = 0; at + raster_record_bytes <= got && !done();
          at += raster_record_bytes, ++taken) {
       writer.put(block[at], static_cast<std::int32_t>(platform::load_le32(&block[at + 1])));
     }
-    if (got < block.size()) return taken;
+    if (got < block.size()) break;
   }
+  return RasterExpansion{taken, writer.cut(), writer.full()};
 }
 
 bool decode_raster_file(std::span<const std::uint8_t> file, std::span<std::uint8_t> pixels) {

@@ -2,12 +2,15 @@
 //
 // The count N is read on its own, then the records in blocks of up to 500 bytes, which is 100
 // whole records, so no record straddles two blocks. Blocks are read for as long as the last one
-// came back full; whole records are taken from each, in order, until N have been taken; the rest
-// of the file is read but ignored, and a partial record at the end is never taken. Each record
-// with a count above 0 writes its value that many times from where the previous one stopped; a
-// count of 0 or less writes nothing. Writing stops at the end of the buffer, cutting the run that
-// would cross it; bytes no record reaches keep their value (zero, in a fresh buffer). No table of
-// N entries is made, so a hostile N costs nothing.
+// came back full, until N records have been taken or the buffer is full: nothing after that is
+// read, however long the file. A partial record at the end is never taken. Each record with a
+// count above 0 writes its value that many times from where the previous one stopped; a count of
+// 0 or less writes nothing. Writing stops at the end of the buffer, cutting the run that would
+// cross it; bytes no record reaches keep their value (zero, in a fresh buffer). No table of N
+// entries is made, so a hostile N costs nothing.
+//
+// What the writer stores fills the buffer exactly with its N records; the expansion says whether
+// the records did (RasterExpansion::exact), so that a reader can turn a damaged file away.
 #pragma once
 
 #include <cstdint>
@@ -23,10 +26,17 @@ inline constexpr std::size_t raster_block_bytes = 500;
 // The leading count N, read in one read of 4 bytes; nullopt when fewer come back.
 std::optional<std::uint32_t> read_run_count(ByteSource& source);
 
-// Reads the records that follow the count and expands them into `pixels`. Gives the number of
-// records taken (N, or fewer when the file ends first).
-std::uint32_t expand_raster_records(ByteSource& source, std::uint32_t run_count,
-                                    std::span<std::uint8_t> pixels);
+struct RasterExpansion {
+  std::uint32_t taken = 0;  // records taken: N, or fewer when the file or the buffer ended first
+  bool cut = false;         // a run went past the end of the buffer
+  bool full = false;        // every byte of the buffer was written
+  // All N records were there and their runs filled the buffer to its last byte, not beyond.
+  bool exact(std::uint32_t run_count) const { return taken == run_count && full && !cut; }
+};
+
+// Reads the records that follow the count and expands them into `pixels`.
+RasterExpansion expand_raster_records(ByteSource& source, std::uint32_t run_count,
+                                      std::span<std::uint8_t> pixels);
 
 // A whole raster file in memory: read_run_count, then expand_raster_records. False, with `pixels`
 // untouched, when the file is shorter than its count.

@@ -45,9 +45,11 @@ std::optional<StoredImageReader> StoredImageReader::open(const std::string& temp
   return reader;
 }
 
-void StoredImageReader::decode(Bitmap24& pixels) {
+bool StoredImageReader::decode(Bitmap24& pixels) {
+  if (run_count_ > pixels.size_bytes()) return false;
   FileByteSource source(raster_);
-  expand_raster_records(source, run_count_, {pixels.data(), pixels.size_bytes()});
+  return expand_raster_records(source, run_count_, {pixels.data(), pixels.size_bytes()})
+      .exact(run_count_);
 }
 
 void StoredImageReader::close() {

@@ -158,6 +158,30 @@ TEST_F(Lifecycle, AStoredSizeOtherThanTheFormsPlaysNothingAndKeepsTheFiles) {
   EXPECT_EQ(platform::live_handles(), kNone);
 }
 
+// With a file size limit the size file was whole and the raster cut short; every later showing
+// drew a mostly black picture and nothing ever stored it again.
+TEST_F(Lifecycle, ARasterCutShortIsNoPictureAndTheNextCloseStoresAWholeOne) {
+  store_picture(L, T, picture_);
+  const std::optional<std::vector<std::uint8_t>> whole = read_file(raster());
+  ASSERT_TRUE(whole.has_value());
+  ASSERT_GT(whole->size(), 1000u);
+  std::filesystem::resize_file(raster(), whole->size() / 2);
+  form_.Hide();
+
+  TTwirlix& t = twirlix();
+  t.Rotate_Create();
+  EXPECT_FALSE(t.effect_done());
+  EXPECT_FALSE(t.image_held());
+  EXPECT_TRUE(opening_.empty());
+  EXPECT_EQ(screen(), desktop_);
+  EXPECT_EQ(platform::live_handles(), kNone);
+
+  form_.Show();
+  t.Rotate_Closes();
+  EXPECT_EQ(read_file(raster()), whole);
+  EXPECT_EQ(platform::live_handles(), kNone);
+}
+
 TEST_F(Lifecycle, ASecondCloseWithoutAnOpeningDrawsNothing) {
   store_picture(L, T, picture_);
   form_.Hide();

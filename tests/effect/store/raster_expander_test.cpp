@@ -92,10 +92,11 @@ TEST(RasterExpander, ReadsBlocksOf500UntilOneComesBackShort) {
     std::uint32_t taken;
   };
   const Case cases[] = {
-      {100, 100, {{4, 4}, {500, 500}, {500, 0}}, 100},  // the 504-byte file
+      {100, 100, {{4, 4}, {500, 500}}, 100},  // the 504-byte file: all N records in one block
       {101, 101, {{4, 4}, {500, 500}, {500, 5}}, 101},
-      {0, 0, {{4, 4}, {500, 0}}, 0},
-      {1, 250, {{4, 4}, {500, 500}, {500, 500}, {500, 250}}, 1},  // the rest is read and ignored
+      {102, 101, {{4, 4}, {500, 500}, {500, 5}}, 101},  // the file ends first
+      {0, 0, {{4, 4}}, 0},
+      {1, 250, {{4, 4}, {500, 500}}, 1},  // the rest is not read
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("N = " + std::to_string(c.run_count));
@@ -105,9 +106,52 @@ TEST(RasterExpander, ReadsBlocksOf500UntilOneComesBackShort) {
     Bytes pixels(1000, 0);
     const std::optional<std::uint32_t> run_count = read_run_count(source);
     ASSERT_EQ(run_count, c.run_count);
-    EXPECT_EQ(expand_raster_records(source, *run_count, pixels), c.taken);
+    EXPECT_EQ(expand_raster_records(source, *run_count, pixels).taken, c.taken);
     EXPECT_EQ(source.reads, c.reads);
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 3), static_cast<long>(c.taken));
+  }
+}
+
+// Once the buffer is full nothing more is read, however many records the count announces.
+TEST(RasterExpander, StopsReadingWhenThePictureIsFull) {
+  const Bytes file =
+      raster_file(0xFFFFFFFF, std::vector<std::pair<std::uint8_t, std::int32_t>>(1000, {3, 1}));
+  RecordingSource source(file);
+  Bytes pixels(150, 0);
+  ASSERT_EQ(read_run_count(source), 0xFFFFFFFFu);
+  const RasterExpansion expansion = expand_raster_records(source, 0xFFFFFFFF, pixels);
+  EXPECT_EQ(expansion.taken, 150u);
+  EXPECT_TRUE(expansion.full);
+  EXPECT_EQ(source.reads.size(), 3u) << "the count and two blocks";
+}
+
+// Only what the writer stores is exact: N records whose runs end at the buffer's last byte.
+TEST(RasterExpander, SaysWhetherTheRecordsFillTheBufferExactly) {
+  struct Case {
+    std::string what;
+    Bytes file;
+    std::size_t buffer;
+    bool exact;
+  };
+  const Case cases[] = {
+      {"runs that fill it", raster_file(2, {{7, 3}, {8, 1}}), 4, true},
+      {"a count of zero for an empty buffer", raster_file(0, {}), 0, true},
+      {"zero counts on the way", raster_file(3, {{7, 3}, {9, 0}, {8, 1}}), 4, true},
+      {"records beyond N", raster_file(1, {{7, 4}, {8, 2}}), 4, true},
+      {"runs short of the end", raster_file(1, {{7, 3}}), 4, false},
+      {"a count of zero for a picture", raster_file(0, {}), 4, false},
+      {"a run past the end", raster_file(2, {{7, 3}, {8, 2}}), 4, false},
+      {"full before the last record", raster_file(3, {{7, 4}, {8, 0}, {9, 0}}), 4, false},
+      {"fewer records than N", raster_file(3, {{7, 2}, {8, 2}}), 4, false},
+      {"a partial last record", raster_file(2, {{7, 2}}, {8, 2, 0}), 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryByteSource source(c.file);
+    Bytes pixels(c.buffer, 0);
+    const std::optional<std::uint32_t> run_count = read_run_count(source);
+    ASSERT_TRUE(run_count.has_value());
+    EXPECT_EQ(expand_raster_records(source, *run_count, pixels).exact(*run_count), c.exact);
   }
 }
 
@@ -116,7 +160,7 @@ TEST(RasterExpander, AShortReadEndsTheRecordsEvenBeforeTheEndOfTheFile) {
   RecordingSource source(file, 7);  // one whole record and two bytes of the next
   Bytes pixels(3, 0);
   ASSERT_EQ(read_run_count(source), 3u);
-  EXPECT_EQ(expand_raster_records(source, 3, pixels), 1u);
+  EXPECT_EQ(expand_raster_records(source, 3, pixels).taken, 1u);
   EXPECT_EQ(pixels, (Bytes{1, 0, 0}));
 }
 

@@ -66,7 +66,7 @@ TEST_F(StoredImageReaderTest, ReadsTheSizeFieldsTheCountAndBlocksOf500) {
   EXPECT_EQ(reader->run_count(), 100u);
   EXPECT_EQ(platform::live_handles().files, 2);
   Bitmap24 pixels(20, 5);
-  reader->decode(pixels);
+  EXPECT_TRUE(reader->decode(pixels));
   reader->close();
   const raster_test::Trace trace = platform::stop_trace();
 
@@ -77,33 +77,95 @@ TEST_F(StoredImageReaderTest, ReadsTheSizeFieldsTheCountAndBlocksOf500) {
   const std::vector<std::int64_t> opened = raster_test::files_opened(trace, platform::OF_READ);
   ASSERT_EQ(opened.size(), 2u);  // raster file, then size file
   using Transfers = std::vector<std::pair<std::int64_t, std::int64_t>>;
-  EXPECT_EQ(raster_test::transfers(trace, "ReadFile", opened[0]),
-            (Transfers{{4, 4}, {500, 500}, {500, 0}}));
+  EXPECT_EQ(raster_test::transfers(trace, "ReadFile", opened[0]), (Transfers{{4, 4}, {500, 500}}));
   EXPECT_EQ(raster_test::transfers(trace, "ReadFile", opened[1]), (Transfers{{2, 2}, {2, 2}}));
   EXPECT_EQ(raster_test::closed_handles(trace), opened);
   EXPECT_EQ(raster_test::files_opened(trace, platform::OF_EXIST).size(), 2u);
   EXPECT_EQ(platform::live_handles(), no_handles);
 }
 
-TEST_F(StoredImageReaderTest, ACountOfZeroIsAnImageWithNoRuns) {
+// The writer stores a count of zero only for a form without pixels; for one with pixels it would be
+// a black picture the writer never made.
+TEST_F(StoredImageReaderTest, ACountOfZeroIsAPictureOnlyOfAFormWithoutPixels) {
   store(raster_bytes(0, 0, 0, 0), size_bytes(3, 2));
   std::optional<StoredImageReader> reader = open(3, 2);
   ASSERT_TRUE(reader.has_value());
   Bitmap24 pixels(3, 2);
-  reader->decode(pixels);
+  EXPECT_FALSE(reader->decode(pixels));
   EXPECT_EQ(pixels, Bitmap24(3, 2));
+
+  store(raster_bytes(0, 0, 0, 0), size_bytes(0, 2));
+  reader = open(0, 2);
+  ASSERT_TRUE(reader.has_value());
+  Bitmap24 none(0, 2);
+  EXPECT_TRUE(reader->decode(none));
 }
 
-TEST_F(StoredImageReaderTest, DamagedRecordsGiveADamagedImageInBounds) {
-  // Hostile N, counts far past the end: the buffer is filled and nothing beyond it.
-  store(raster_bytes(0xFFFFFFFF, 3, 0x11, 0x7FFFFFFF), size_bytes(2, 2));
+TEST_F(StoredImageReaderTest, DamagedRecordsAreNoPictureAndStayInBounds) {
+  // Counts far past the end: the buffer is filled and nothing beyond it.
+  store(raster_bytes(3, 3, 0x11, 0x7FFFFFFF), size_bytes(2, 2));
   std::optional<StoredImageReader> reader = open(2, 2);
   ASSERT_TRUE(reader.has_value());
   Bitmap24 pixels(2, 2);
-  reader->decode(pixels);
+  EXPECT_FALSE(reader->decode(pixels));
   Bitmap24 expected(2, 2);
   std::fill(expected.data(), expected.data() + expected.size_bytes(), 0x11);
   EXPECT_EQ(pixels, expected);
+
+  // More runs announced than the picture has bytes: refused before a record is read.
+  store(raster_bytes(0xFFFFFFFF, 3, 0x11, 1), size_bytes(2, 2));
+  reader = open(2, 2);
+  ASSERT_TRUE(reader.has_value());
+  Bitmap24 untouched(2, 2);
+  platform::start_trace();
+  EXPECT_FALSE(reader->decode(untouched));
+  EXPECT_TRUE(raster_test::calls_named(platform::stop_trace(), "ReadFile").empty());
+  EXPECT_EQ(untouched, Bitmap24(2, 2));
+}
+
+// A file size limit once left a whole size file and a raster cut at 32 KB, which every later
+// showing drew as a mostly black picture. Only the records that fill the picture exactly count.
+TEST_F(StoredImageReaderTest, ARasterThatDoesNotFillThePictureExactlyIsNoPicture) {
+  constexpr std::int32_t W = 20, H = 5;  // stride 60: 300 bytes
+  struct Case {
+    std::string what;
+    Bytes raster;
+    bool picture;
+  };
+  Bytes cut = raster_bytes(300, 300, 0x42, 1);
+  cut.resize(cut.size() - 7);
+  Bytes longer = raster_bytes(2, 2, 0x42, 150);
+  longer.insert(longer.end(), {0x43, 5, 0, 0, 0});  // a record beyond N is not the picture's
+  const Case cases[] = {
+      {"the runs the writer stores", raster_bytes(300, 300, 0x42, 1), true},
+      {"records beyond N", longer, true},
+      {"cut in the middle of the records", cut, false},
+      {"runs short of the picture", raster_bytes(299, 299, 0x42, 1), false},
+      {"runs past the picture", raster_bytes(301, 301, 0x42, 1), false},
+      {"fewer records than announced", raster_bytes(3, 2, 0x42, 150), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store(c.raster, size_bytes(W, H));
+    std::optional<StoredImageReader> reader = open(W, H);
+    ASSERT_TRUE(reader.has_value());
+    Bitmap24 pixels(W, H);
+    EXPECT_EQ(reader->decode(pixels), c.picture);
+  }
+}
+
+// A 20 GB sparse raster with a count of 1 was read to its end at every showing.
+TEST_F(StoredImageReaderTest, ReadsNoFurtherThanThePictureNeeds) {
+  Bytes raster = raster_bytes(1, 1, 0x42, 60 * 5);
+  write_file(dir.file("Rastr.rrr"), raster);
+  std::filesystem::resize_file(dir.file("Rastr.rrr"), std::uintmax_t{64} << 20);  // sparse
+  store(std::nullopt, size_bytes(20, 5));
+  std::optional<StoredImageReader> reader = open(20, 5);
+  ASSERT_TRUE(reader.has_value());
+  Bitmap24 pixels(20, 5);
+  platform::start_trace();
+  EXPECT_TRUE(reader->decode(pixels));
+  EXPECT_EQ(raster_test::calls_named(platform::stop_trace(), "ReadFile").size(), 1u);
 }
 
 TEST_F(StoredImageReaderTest, FindsNoStoredImageAndLeavesTheFilesAsTheyWere) {
