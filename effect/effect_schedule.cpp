@@ -17,7 +17,7 @@ void EffectSchedule::set_width(std::uint32_t w) {
 void EffectSchedule::report(bool drawn) {
   if (listener_)
     listener_(FrameEvent{kind_, index_, shape_.w, shape_.q, shape_.angle, drawn,
-                         drawn ? settings_.pause : 0});
+                         drawn ? pause_length(settings_.pause) : 0});
   ++index_;
 }
 

@@ -2,7 +2,6 @@
 // steps, the wait-forever pause, a form without width, and an opening while a picture is held.
 #include <gtest/gtest.h>
 
-#include "effect/effect_pause.h"
 #include "tests/component/effects/effect_fixture.h"
 
 namespace effects_test {
@@ -33,17 +32,34 @@ TEST_F(EffectTest, ANegativeClosingStepGrowsThePictureToTheFormsWidthAndEnds) {
   EXPECT_EQ(platform::live_handles(), (platform::LiveHandles{0, 0, 0}));
 }
 
-TEST_F(EffectTest, TheWaitForeverPauseIsCapped) {
+// Every pause over 10 000 ms was cut to 10 000; only the wait-forever value needs mending.
+TEST_F(EffectTest, OnlyTheWaitForeverPauseIsMendedEveryOtherIsKept) {
   store_picture(10, 10, pattern(100, 100, 4));
-  twirlix().SetWdminCreate(60);
-  twirlix().SetDobwdCreate(5);
-  twirlix().SetDobsleepCreate(4294967295u);
-  twirlix().SetWdminClose(60);
-  twirlix().SetDobsleepClose(4294967295u);
-  twirlix().Rotate_Create();
-  twirlix().Rotate_Close();
-  ASSERT_FALSE(clock_.pauses().empty());
-  for (platform::DWORD pause : clock_.pauses()) EXPECT_LE(pause, effect::kLongestPause);
+  const std::pair<std::uint32_t, platform::DWORD> cases[] = {{0, 0},
+                                                             {1, 1},
+                                                             {10000, 10000},
+                                                             {10001, 10001},
+                                                             {600000, 600000},
+                                                             {4294967294u, 4294967294u},
+                                                             {4294967295u, 4294967294u}};
+  for (const auto& [property, slept] : cases) {
+    SCOPED_TRACE(property);
+    twirlix().SetWdminCreate(60);
+    twirlix().SetDobwdCreate(5);
+    twirlix().SetDobsleepCreate(property);
+    twirlix().SetWdminClose(60);
+    twirlix().SetDobsleepClose(property);
+    std::vector<std::uint32_t> reported;
+    twirlix().set_frame_listener([&](const effect::FrameEvent& e) { reported.push_back(e.pause); });
+    const std::size_t before = clock_.pauses().size();
+    twirlix().Rotate_Create();
+    twirlix().Rotate_Close();
+    const std::vector<platform::DWORD> pauses(clock_.pauses().begin() + static_cast<long>(before),
+                                              clock_.pauses().end());
+    ASSERT_FALSE(pauses.empty());
+    for (platform::DWORD pause : pauses) EXPECT_EQ(pause, slept);
+    for (std::uint32_t pause : reported) EXPECT_EQ(pause, slept);
+  }
 }
 
 TEST_F(EffectTest, AFormWithoutWidthDividesByNothing) {
