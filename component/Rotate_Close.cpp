@@ -10,10 +10,15 @@ void TTwirlix::Rotate_Close() {
     EffectDone = false;
     return;
   }
+  // The picture serves one closing, however it ends: also when an exception (no memory, a frame
+  // listener that throws) leaves the effect, it is released.
+  struct ReleaseImage {
+    TTwirlix& twirlix;
+    ~ReleaseImage() { twirlix.release_image(); }
+  } release{*this};
   const effect::EffectSettings settings{FWdminClose, FDobwdClose, FDobygClose, FDobsleepClose};
   effect::play_closing(form_rect(), settings, frame_listener_, ImageDC, ImageWidth, ImageHeight);
   EffectDone = true;
-  release_image();
 }
 
 void TTwirlix::Rotate_Closes() {

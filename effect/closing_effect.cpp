@@ -49,7 +49,7 @@ void play_closing(const FormRect& form, const EffectSettings& settings,
   const std::int32_t H = form.height;
   EffectStage stage(form.left, form.top, W, H);
 
-  const HBITMAP image_copy = make_section(stage.source_work(), image_width, image_height);
+  const HBITMAP image_copy = stage.make_source_image(image_width, image_height);
   platform::SelectObject(stage.source_work(), image_copy);
   platform::BitBlt(stage.source_work(), 0, 0, image_width, image_height, image_dc, 0, 0,
                    platform::SRCCOPY);
@@ -61,7 +61,7 @@ void play_closing(const FormRect& form, const EffectSettings& settings,
   while (steps.more()) Rotate_Frame(setup, steps.shape(), steps);
 
   stage.restore_background();
-  stage.release({image_copy});
+  stage.release();
 }
 
 }  // namespace effect

@@ -1,10 +1,15 @@
 #include "effect/effect_stage.h"
 
+#include <utility>
+
 namespace effect {
+
+EffectStage::EffectStage(const Area& area)
+    : left_(area.left), top_(area.top), width_(area.width), height_(area.height) {}
 
 EffectStage::EffectStage(std::int32_t left, std::int32_t top, std::int32_t width,
                          std::int32_t height)
-    : left_(left), top_(top), width_(width), height_(height) {
+    : EffectStage(Area{left, top, width, height}) {
   screen_ = platform::GetDC(nullptr);
   source_work_ = platform::CreateCompatibleDC(screen_);
 
@@ -38,16 +43,23 @@ void EffectStage::restore_background() {
   platform::BitBlt(screen_, left_, top_, width_, height_, source_work_, 0, 0, platform::SRCCOPY);
 }
 
-void EffectStage::release(std::initializer_list<platform::HBITMAP> effect_sections) {
+platform::HBITMAP EffectStage::make_source_image(std::int32_t width, std::int32_t height) {
+  source_image_ = make_section(source_work_, width, height);
+  return source_image_;
+}
+
+void EffectStage::release() {
+  if (released_) return;
+  released_ = true;
   background_pixels_ = Bitmap24();
-  platform::ReleaseDC(nullptr, screen_);
+  platform::ReleaseDC(nullptr, std::exchange(screen_, nullptr));
   // The contexts go first: a section still selected into one cannot be deleted.
-  platform::DeleteDC(source_work_);
-  platform::DeleteDC(frame_work_);
-  platform::DeleteObject(background_);
-  platform::DeleteObject(strip_);
-  for (const platform::HBITMAP section : effect_sections) platform::DeleteObject(section);
-  platform::DeleteObject(output_);
+  platform::DeleteDC(std::exchange(source_work_, nullptr));
+  platform::DeleteDC(std::exchange(frame_work_, nullptr));
+  platform::DeleteObject(std::exchange(background_, nullptr));
+  platform::DeleteObject(std::exchange(strip_, nullptr));
+  platform::DeleteObject(std::exchange(source_image_, nullptr));
+  platform::DeleteObject(std::exchange(output_, nullptr));
 }
 
 }  // namespace effect

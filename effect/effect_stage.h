@@ -3,11 +3,12 @@
 // bottom edge (the strip) before the first frame, and once the effect has put its source image in
 // the source work context, the background pixels and the frame work context with its output
 // section. The effect releases it explicitly at its end, in the order the screen services need:
-// the screen, the work contexts, then the sections they held.
+// the screen, the work contexts, then the sections they held. When an exception (no memory, a
+// frame listener that throws) leaves the effect first, the destructor releases the same way
+// whatever had been made, so no handle outlives the call.
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "effect/Bitmap24.h"
 #include "effect/rotate_frame.h"
@@ -18,11 +19,16 @@ namespace effect {
 class EffectStage {
  public:
   EffectStage(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+  ~EffectStage() { release(); }
   EffectStage(const EffectStage&) = delete;
   EffectStage& operator=(const EffectStage&) = delete;
 
   platform::HDC screen() const { return screen_; }
   platform::HDC source_work() const { return source_work_; }
+
+  // Makes the effect's own section of the source image in the source work context (not selected);
+  // the stage releases it with its own.
+  platform::HBITMAP make_source_image(std::int32_t width, std::int32_t height);
 
   // Reads the background pixels and makes the frame work context and its output section.
   void prepare_frames();
@@ -31,19 +37,28 @@ class EffectStage {
   // Paints the background captured at the start back over the form's rectangle.
   void restore_background();
 
-  // Frees the background pixels and releases everything the stage made, with the effect's own
-  // sections in the source work context; none of it may be used afterwards.
-  void release(std::initializer_list<platform::HBITMAP> effect_sections);
+  // Frees the background pixels and releases everything the stage made, the source image
+  // included; none of it may be used afterwards. Later calls do nothing.
+  void release();
 
  private:
+  struct Area {
+    std::int32_t left, top, width, height;
+  };
+  // Takes nothing: once it has run the stage counts as made, so that the destructor releases what
+  // the other constructor made before an exception left it.
+  explicit EffectStage(const Area& area);
+
   const std::int32_t left_, top_, width_, height_;
   platform::HDC screen_ = nullptr;
   platform::HDC source_work_ = nullptr;
   platform::HBITMAP background_ = nullptr;
   platform::HBITMAP strip_ = nullptr;
+  platform::HBITMAP source_image_ = nullptr;
   platform::HDC frame_work_ = nullptr;
   platform::HBITMAP output_ = nullptr;
   Bitmap24 background_pixels_;
+  bool released_ = false;
 };
 
 }  // namespace effect

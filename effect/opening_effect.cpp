@@ -48,6 +48,38 @@ class OpeningSteps : public effect::EffectSchedule {
   std::int32_t d_ = 0;
 };
 
+// The copy of the decoded picture that the closing effect will play from: a context of its own
+// with its section selected. It goes to the caller only once the opening has run to its end; an
+// exception before that releases it with everything else.
+class ImageForClosing {
+ public:
+  ImageForClosing() = default;
+  ~ImageForClosing() {
+    // The context goes first, which lets its section go.
+    if (dc_ != nullptr) platform::DeleteDC(dc_);
+    if (bitmap_ != nullptr) platform::DeleteObject(bitmap_);
+  }
+  ImageForClosing(const ImageForClosing&) = delete;
+  ImageForClosing& operator=(const ImageForClosing&) = delete;
+
+  void copy_from(HDC screen, HDC source, std::int32_t width, std::int32_t height) {
+    dc_ = platform::CreateCompatibleDC(screen);
+    bitmap_ = effect::make_section(dc_, width, height);
+    platform::SelectObject(dc_, bitmap_);
+    platform::BitBlt(dc_, 0, 0, width, height, source, 0, 0, platform::SRCCOPY);
+    // A context without its picture holds nothing.
+    if (bitmap_ == nullptr) platform::DeleteDC(std::exchange(dc_, nullptr));
+  }
+  void hand_over(HDC& dc, HBITMAP& bitmap) {
+    dc = std::exchange(dc_, nullptr);
+    bitmap = std::exchange(bitmap_, nullptr);
+  }
+
+ private:
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+};
+
 }  // namespace
 
 namespace effect {
@@ -63,12 +95,12 @@ bool play_opening(const StoredNames& names, const FormRect& form, const EffectSe
   EffectStage stage(form.left, form.top, W, H);
   const HDC source_work = stage.source_work();
 
-  const HBITMAP decoded = make_section(source_work, W, H);
+  const HBITMAP decoded = stage.make_source_image(W, H);
   {
     Bitmap24 pixels(W, H);
     if (!stored->decode(pixels)) {
       // A damaged raster is no stored image: nothing is drawn, and the next close stores anew.
-      stage.release({decoded});
+      stage.release();
       stored->close();
       return false;
     }
@@ -76,12 +108,8 @@ bool play_opening(const StoredNames& names, const FormRect& form, const EffectSe
   }
   platform::SelectObject(source_work, decoded);
 
-  image_dc = platform::CreateCompatibleDC(stage.screen());
-  image_bitmap = make_section(image_dc, W, H);
-  platform::SelectObject(image_dc, image_bitmap);
-  platform::BitBlt(image_dc, 0, 0, W, H, source_work, 0, 0, platform::SRCCOPY);
-  // A context without its picture holds nothing.
-  if (image_bitmap == nullptr) platform::DeleteDC(std::exchange(image_dc, nullptr));
+  ImageForClosing image;
+  image.copy_from(stage.screen(), source_work, W, H);
 
   stage.prepare_frames();
   const FrameSetup setup = stage.frame_setup(W, H);
@@ -89,8 +117,9 @@ bool play_opening(const StoredNames& names, const FormRect& form, const EffectSe
                      settings.edge_width, listener);
   while (steps.more()) Rotate_Frame(setup, steps.shape(), steps);
 
-  stage.release({decoded});
+  stage.release();
   stored->close();
+  image.hand_over(image_dc, image_bitmap);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "effect/rotate_frame.h"
 
+#include <utility>
+
 #include "effect/compose/compose_frame.h"
 
 namespace effect {
@@ -12,14 +14,11 @@ int as_int(std::uint32_t w) {
   return static_cast<int>(w);
 }
 
-// Scales the source image into a new frame section selected in the frame work context. Gives the
-// section (null when it cannot be made).
-HBITMAP stretch_source(const FrameSetup& setup, const FrameShape& shape) {
-  const HBITMAP frame = make_section(setup.frame_work, as_int(shape.w), shape.q);
+// Scales the source image into the frame section, selected in the frame work context.
+void stretch_source(const FrameSetup& setup, const FrameShape& shape, HBITMAP frame) {
   platform::SelectObject(setup.frame_work, frame);
   platform::StretchBlt(setup.frame_work, 0, 0, as_int(shape.w), shape.q, setup.source_work, 0, 0,
                        setup.source_width, setup.source_height, platform::SRCCOPY);
-  return frame;
 }
 
 void show_composed(const FrameSetup& setup, const Bitmap24& output_pixels, HGDIOBJ out_of_output) {
@@ -36,13 +35,52 @@ void show_composed(const FrameSetup& setup, const Bitmap24& output_pixels, HGDIO
                    setup.source_work, 0, 0, platform::SRCCOPY);
 }
 
+// What one frame holds beyond the run's objects: the two work contexts' saved levels and the frame
+// section. The frame gives them back in its own order (the section first, then the levels); when
+// an exception (no memory for the frame's pixels, a frame listener that throws) leaves it early,
+// the destructor restores the levels first, which takes the section out of the frame work
+// context, and then deletes it, so the frame leaves nothing behind either way.
+class FrameHold {
+ public:
+  explicit FrameHold(const FrameSetup& setup)
+      : setup_(setup),
+        source_saved_(platform::SaveDC(setup.source_work)),
+        frame_saved_(platform::SaveDC(setup.frame_work)) {}
+  ~FrameHold() {
+    restore();
+    delete_section();
+  }
+  FrameHold(const FrameHold&) = delete;
+  FrameHold& operator=(const FrameHold&) = delete;
+
+  HBITMAP make_section(const FrameShape& shape) {
+    section_ = effect::make_section(setup_.frame_work, as_int(shape.w), shape.q);
+    return section_;
+  }
+  void delete_section() {
+    if (section_ != nullptr) platform::DeleteObject(std::exchange(section_, nullptr));
+  }
+  void restore() {
+    if (restored_) return;
+    restored_ = true;
+    platform::RestoreDC(setup_.source_work, source_saved_);
+    platform::RestoreDC(setup_.frame_work, frame_saved_);
+  }
+
+ private:
+  const FrameSetup& setup_;
+  const int source_saved_;
+  const int frame_saved_;
+  HBITMAP section_ = nullptr;
+  bool restored_ = false;
+};
+
 }  // namespace
 
 int Rotate_Frame(const FrameSetup& setup, const FrameShape& shape, FrameSteps& steps) {
-  const int source_saved = platform::SaveDC(setup.source_work);
-  const int frame_saved = platform::SaveDC(setup.frame_work);
-
-  const HBITMAP frame = stretch_source(setup, shape);
+  FrameHold hold(setup);
+  const HBITMAP frame = hold.make_section(shape);
+  stretch_source(setup, shape, frame);
   const HGDIOBJ out_of_output = platform::SelectObject(setup.frame_work, setup.output);
   const bool has_pixels = frame != nullptr;
   int scan_lines = 0;
@@ -58,11 +96,10 @@ int Rotate_Frame(const FrameSetup& setup, const FrameShape& shape, FrameSteps& s
       show_composed(setup, output_pixels, out_of_output);
     }
   }
-  if (frame != nullptr) platform::DeleteObject(frame);
+  hold.delete_section();
 
   steps.advance(shown);
-  platform::RestoreDC(setup.source_work, source_saved);
-  platform::RestoreDC(setup.frame_work, frame_saved);
+  hold.restore();
   if (shown) steps.pause(shown);
   return scan_lines;
 }

@@ -23,7 +23,7 @@ using platform::HDC;
 class FormCapture {
  public:
   FormCapture(std::int32_t width, std::int32_t height, std::int32_t left, std::int32_t top)
-      : width_(width), height_(height) {
+      : FormCapture(width, height) {
     screen_ = platform::GetDC(nullptr);
     memory_ = platform::CreateCompatibleDC(screen_);
     capture_ = effect::make_section(memory_, width, height);
@@ -63,6 +63,10 @@ class FormCapture {
   }
 
  private:
+  // Makes nothing: once it has run, the destructor releases what the other constructor made
+  // before an exception left it.
+  FormCapture(std::int32_t width, std::int32_t height) : width_(width), height_(height) {}
+
   const std::int32_t width_;
   const std::int32_t height_;
   HDC screen_ = nullptr;

@@ -51,6 +51,9 @@ bool replaceable_target(const std::string& path) {
 FileReplacement FileReplacement::start(const std::string& target) {
   FileReplacement replacement;
   if (target.empty() || target.back() == '/' || !replaceable_target(target)) return replacement;
+  // Everything that may need memory comes first: once the file exists, nothing may throw before
+  // the replacement owns it.
+  replacement.target_ = target;
   std::string temp = temp_template(target);
   UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd.valid()) return replacement;
@@ -61,7 +64,6 @@ FileReplacement FileReplacement::start(const std::string& target) {
     errno = error;
     return replacement;
   }
-  replacement.target_ = target;
   replacement.temp_ = std::move(temp);
   replacement.fd_ = std::move(fd);
   return replacement;

@@ -169,8 +169,9 @@ BOOL close_handle(HANDLE handle) {
 
 HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style) {
   const HFILE result = open_file(path, info, style);
-  layer::record_call("OpenFile", {style}, result,
-                     path != nullptr ? std::string(path, ::strnlen(path, 4096)) : std::string());
+  layer::record_call(
+      "OpenFile", {style}, result,
+      path != nullptr ? std::string_view(path, ::strnlen(path, 4096)) : std::string_view());
   return result;
 }
 

@@ -21,7 +21,8 @@ DWORD GetTempPathA(DWORD length, char* buffer) {
       result = static_cast<DWORD>(dir->size());
     }
   }
-  layer::record_call("GetTempPathA", {length}, result, dir.value_or(std::string()));
+  layer::record_call("GetTempPathA", {length}, result,
+                     dir ? std::string_view(*dir) : std::string_view());
   return result;
 }
 

@@ -1,3 +1,4 @@
+#include <string>
 #include <utility>
 
 #include "platform/layer.h"
@@ -36,10 +37,10 @@ std::vector<TraceEntry> stop_trace() {
 namespace layer {
 
 void record_call(const char* call, std::initializer_list<std::int64_t> args, std::int64_t result,
-                 std::string text) {
+                 std::string_view text) {
   if (!trace().recording) return;
   trace().entries.push_back(
-      TraceEntry{call, std::vector<std::int64_t>(args), result, std::move(text)});
+      TraceEntry{call, std::vector<std::int64_t>(args), result, std::string(text)});
 }
 
 }  // namespace layer
