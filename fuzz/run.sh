@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds every libFuzzer target (preset "fuzz", clang) and runs each for a bounded time.
-#   fuzz/run.sh [SECONDS]      default 60 seconds per target
+# Builds every libFuzzer target (preset "fuzz", clang), replays its committed corpus, then fuzzes
+# each for a bounded time.
+#   fuzz/run.sh [SECONDS]      default 60 seconds per target; 0 replays the corpus only
 # Environment: FUZZ_BUILD_DIR (default build/fuzz), JOBS (default: all processors).
-# Each target keeps its corpus in $FUZZ_BUILD_DIR/corpus/<target>, so later runs start from what
-# earlier ones found. A crash leaves its input in $FUZZ_BUILD_DIR/artifacts/ and fails the script.
+# The committed corpus (fuzz/corpus/<target>/) is run input by input first, every time, so that a
+# change that breaks a case found before fails at once. Fuzzing then starts from it and the
+# build's corpus ($FUZZ_BUILD_DIR/corpus/<target>), and new finds go to the build's corpus only;
+# `fuzz/run.sh` does not change what is committed. A crash leaves its input in
+# $FUZZ_BUILD_DIR/artifacts/ and fails the script.
 set -euo pipefail
 seconds=${1:-60}
 cd "$(dirname "$0")/.."
@@ -24,13 +28,22 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 for target in "${targets[@]}"; do
   name=$(basename "$target")
+  committed="fuzz/corpus/$name"
+  if [ ! -d "$committed" ] || [ -z "$(ls -A "$committed")" ]; then
+    echo "no committed corpus for $name in $committed" >&2
+    exit 1
+  fi
+  inputs=$(find "$committed" -type f | wc -l)
+  echo "== $name: replaying $inputs committed inputs"
+  "$target" -runs=0 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/artifacts/$name-" \
+    "$committed"
+done
+[ "$seconds" -gt 0 ] || exit 0
+for target in "${targets[@]}"; do
+  name=$(basename "$target")
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
-  # Committed seeds (fuzz/seeds/<target>/) give a structured format a start; new finds go to the
-  # build's corpus only.
-  seeds=()
-  [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
   echo "== $name: ${seconds}s"
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$name-" "$corpus" "${seeds[@]}"
+    -artifact_prefix="$build/artifacts/$name-" "$corpus" "fuzz/corpus/$name"
 done
