@@ -49,7 +49,8 @@ Mode mode_of(UINT style) {
   }
 }
 
-// What the open file must be, checked on the file itself once it is open.
+// What the open file must be, checked on the file itself once it is open: the user's own regular
+// file with no second name.
 bool own_single_file(const struct stat& info) {
   if (!S_ISREG(info.st_mode)) {
     errno = EISDIR;  // nearest meaning: not a file one can read or write
@@ -59,7 +60,9 @@ bool own_single_file(const struct stat& info) {
     errno = EPERM;
     return false;
   }
-  if (info.st_nlink != 1) {
+  // No link count of 0 is refused: that is a file replaced (or removed) after it was opened, whole
+  // as it was and still no other name's.
+  if (info.st_nlink > 1) {
     errno = EMLINK;
     return false;
   }
