@@ -12,19 +12,11 @@
 #include <cstring>
 #include <memory>
 
+#include "tools/common/file_kind.h"
 #include "tools/common/tool_error.h"
 
 namespace tools {
 namespace {
-
-// What a non-regular file is, for the refusal.
-std::string kind_of(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
 
 std::string directory_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -68,9 +60,9 @@ ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {
       replaced_ = resolved.get();
       if (::stat(replaced_.c_str(), &info) != 0) fail(std::strerror(errno));
       if (!S_ISREG(info.st_mode))
-        fail("it is a symbolic link to " + kind_of(info.st_mode) + ", which is left alone");
+        fail("it is a symbolic link to " + file_kind(info.st_mode) + ", which is left alone");
     } else if (!S_ISREG(info.st_mode)) {
-      fail("it is " + kind_of(info.st_mode) + ", not a regular file, and is left alone");
+      fail("it is " + file_kind(info.st_mode) + ", not a regular file, and is left alone");
     }
     replaces_existing_ = true;
     mode = info.st_mode & 07777;
