@@ -161,6 +161,25 @@ TEST_F(ReplacedOutputTest, AWholeWriteReplacesTheFileAndKeepsItsModeAndItsLink) 
   EXPECT_EQ(fs::status(scratch_.file("old.png")).permissions(), fs::perms(0640));
 }
 
+// A link to nothing under a frame's name was followed, and its target made.
+TEST(FrameDirectory, ALinkUnderAFrameNameIsRefusedAndNotFollowed) {
+  for (const std::string name : {"open-0001.png", "close-0002.png", "closed.png"}) {
+    ScratchDir scratch;
+    fs::create_directory(scratch.file("frames"));
+    std::ofstream(scratch.file("frames/open-0009.png")) << "an earlier frame\n";
+    fs::create_symlink(scratch.file("victim"), scratch.file("frames/" + name));
+    const tools_test::ToolRun run = tools_test::run_tool(
+        {"render", "--size", "32x24", "--frames", scratch.file("frames")}, scratch);
+    EXPECT_EQ(run.exit_code, 1) << name << ": " << run.out;
+    EXPECT_NE(run.err.find("cannot write frames into '" + scratch.file("frames") + "': its " +
+                           name + " is a symbolic link"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(scratch.file("victim"))) << name;
+    EXPECT_TRUE(fs::is_symlink(scratch.file("frames/" + name))) << name;
+  }
+}
+
 // Run as root, the tool once removed the machine's /dev/full when its write failed.
 TEST(SystemDevice, DevFullIsRefusedAndStaysWhenRunAsRoot) {
   if (geteuid() != 0 || !fs::is_character_file("/dev/full")) GTEST_SKIP() << "needs root";
