@@ -72,14 +72,7 @@ ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {
     fail(std::strerror(errno));
   }
 
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temporary_ = temporary_name_beside(replaced_);
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd_ < 0 && errno != EEXIST)
-      fail("cannot make a temporary file beside it: " + std::string(std::strerror(errno)));
-  }
-  if (fd_ < 0) fail("cannot make a temporary file beside it: every name tried is taken");
-  cleanup_ = SignalCleanup::file(temporary_);
+  make_temporary(mode);
   if (replaces_existing_) {
     // The replacement keeps what the old file had; open() took the umask off the bits, and a
     // file another user owns (the tool run as root) stays theirs where the system allows it.
@@ -89,6 +82,18 @@ ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {
       // Not allowed: the replacement is the writer's own, as a new file would be.
     }
   }
+}
+
+void ReplacingFile::make_temporary(mode_t mode) {
+  const SignalsHeld held;  // until the file is registered for removal on a signal
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temporary_ = temporary_name_beside(replaced_);
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd_ < 0 && errno != EEXIST)
+      fail("cannot make a temporary file beside it: " + std::string(std::strerror(errno)));
+  }
+  if (fd_ < 0) fail("cannot make a temporary file beside it: every name tried is taken");
+  cleanup_ = SignalCleanup::file(temporary_);
 }
 
 ReplacingFile::~ReplacingFile() {

@@ -54,6 +54,7 @@ class ReplacingFile {
   [[noreturn]] void fail(const std::string& why) const;
 
  private:
+  void make_temporary(mode_t mode);
   void close_all();
 
   std::string target_;    // as the user named it, for messages

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,13 @@ namespace tools {
 namespace {
 
 constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+sigset_t caught_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal_number : kCaughtSignals) sigaddset(&set, signal_number);
+  return set;
+}
 
 // Enough for one store and the outputs a tool writes at once.
 constexpr std::size_t kSlots = 32;
@@ -108,14 +116,22 @@ void remove_on_signals() {
   struct sigaction action {};
   action.sa_handler = on_fatal_signal;
   action.sa_flags = SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  for (const int signal_number : kCaughtSignals) sigaddset(&action.sa_mask, signal_number);
+  action.sa_mask = caught_set();
   for (const int signal_number : kCaughtSignals) {
     struct sigaction previous {};
     if (::sigaction(signal_number, nullptr, &previous) != 0) continue;
     if (previous.sa_handler == SIG_IGN) continue;  // nohup and the like: keep ignoring it
     ::sigaction(signal_number, &action, nullptr);
   }
+}
+
+SignalsHeld::SignalsHeld() {
+  const sigset_t caught = caught_set();
+  pthread_sigmask(SIG_BLOCK, &caught, &previous_);
+}
+
+SignalsHeld::~SignalsHeld() {
+  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 SignalCleanup SignalCleanup::file(const std::string& path) {

@@ -14,6 +14,8 @@
 // registration is inert (nothing is removed on a signal; the ordinary paths still clean up).
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 namespace tools {
@@ -21,6 +23,20 @@ namespace tools {
 // The signals above, each unless it is ignored already. Call once, before any registration is
 // needed.
 void remove_on_signals();
+
+// Holds the signals above back in the calling thread while it lives, so that a file or directory
+// can be made and registered with nothing in between: a signal that comes meanwhile is handled
+// once both are done.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 class SignalCleanup {
  public:

@@ -46,13 +46,17 @@ StoreDirectory StoreDirectory::make_private() {
   std::string pattern = (base_for_private_store() / "twirlix-store-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
+  const tools::SignalsHeld held;  // until the directory is registered for removal on a signal
   if (mkdtemp(buffer.data()) == nullptr) {  // mode 0700
     throw tools::failure("cannot make a private store directory from '" + pattern +
                          "': " + std::strerror(errno));
   }
   const fs::path made(buffer.data());
+  tools::SignalCleanup on_signal = tools::SignalCleanup::directory(made.string());
   try {
-    return StoreDirectory(checked_temp_dir(made), true);
+    StoreDirectory store(checked_temp_dir(made), true);
+    store.on_signal_ = std::move(on_signal);
+    return store;
   } catch (...) {
     std::error_code ignored;
     fs::remove(made, ignored);
@@ -77,7 +81,9 @@ StoreDirectory StoreDirectory::use(const std::string& path) {
 }
 
 StoreDirectory::StoreDirectory(StoreDirectory&& other) noexcept
-    : temp_dir_(std::move(other.temp_dir_)), remove_at_end_(other.remove_at_end_) {
+    : temp_dir_(std::move(other.temp_dir_)),
+      remove_at_end_(other.remove_at_end_),
+      on_signal_(std::move(other.on_signal_)) {
   other.remove_at_end_ = false;
 }
 

@@ -1,6 +1,7 @@
 // StoreDirectory: the directory that holds a render's raster and size files. By default a fresh
 // private directory (mode 0700) that is removed with everything in it at the end, so a render
-// never touches the user's real stored image; with --store, the user's directory, made when
+// never touches the user's real stored image (and on SIGINT, SIGTERM, SIGHUP or SIGPIPE too:
+// tools/common/signal_cleanup.h); with --store, the user's directory, made when
 // missing and left as the render leaves it.
 //
 // The component takes its directory from the system's temporary path when it is made, so
@@ -10,6 +11,8 @@
 
 #include <optional>
 #include <string>
+
+#include "tools/common/signal_cleanup.h"
 
 namespace twirlix_tool {
 
@@ -34,6 +37,7 @@ class StoreDirectory {
 
   std::string temp_dir_;
   bool remove_at_end_;
+  tools::SignalCleanup on_signal_;  // released after the destructor has removed the directory
 };
 
 class TempDirScope {
