@@ -176,4 +176,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "(the directory is not writable)"}),
     [](const testing::TestParamInfo<StoreCase>& info) { return info.param.name; });
 
+// The component reads a backslash as a separator: the tool made and checked "a\\b" while the
+// component stored into "a/b".
+TEST(BackslashInTheStorePath, IsRefusedBeforeAnythingIsMade) {
+  ScratchDir scratch;
+  fs::create_directories(scratch.file("a/b"));
+  const tools_test::ToolRun run =
+      tools_test::run_tool({"render", "--size", "32x24", "--store", scratch.file("a\\b"), "--out",
+                            scratch.file("life.gif")},
+                           scratch);
+  EXPECT_EQ(run.exit_code, 2) << run.out;
+  EXPECT_NE(run.err.find("has a backslash in its path"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(scratch.file("a\\b")));
+  EXPECT_TRUE(fs::is_empty(scratch.file("a/b")));
+}
+
+TEST(BackslashInTmpdir, IsRefusedBeforeAnythingIsMade) {
+  ScratchDir scratch;
+  fs::create_directories(scratch.file("t/u"));
+  fs::create_directories(scratch.file("t\\u"));
+  const tools_test::ToolRun run = tools_test::run_tool(
+      {"render", "--size", "32x24", "--out", scratch.file("life.gif")}, scratch,
+      {.timeout_seconds = 60,
+       .file_size_limit = {},
+       .environment = {{"TMPDIR", scratch.file("t\\u")}}});
+  EXPECT_EQ(run.exit_code, 1) << run.out;
+  EXPECT_NE(run.err.find("TMPDIR '" + scratch.file("t\\u") + "' has a backslash in its path"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(fs::is_empty(scratch.file("t\\u")));
+  EXPECT_TRUE(fs::is_empty(scratch.file("t/u")));
+}
+
 }  // namespace

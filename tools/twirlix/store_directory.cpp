@@ -34,10 +34,23 @@ std::string checked_temp_dir(const fs::path& directory) {
   return temp_dir;
 }
 
+// The component joins its file names to the directory with a backslash and the layer reads every
+// backslash as a separator, so a directory whose path holds one is not the directory the
+// component would use: "/tmp/a\\b/" would send it to "/tmp/a/b/".
+bool has_backslash(const std::string& path) {
+  return path.find('\\') != std::string::npos;
+}
+
 fs::path base_for_private_store() {
   const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir != nullptr && tmpdir[0] == '/') return tmpdir;
-  return "/tmp";
+  if (tmpdir == nullptr || tmpdir[0] != '/') return "/tmp";
+  if (has_backslash(tmpdir)) {
+    throw tools::failure("TMPDIR '" + std::string(tmpdir) +
+                         "' has a backslash in its path, which the component reads as a "
+                         "separator: it would store into another directory; set TMPDIR to a "
+                         "path without one");
+  }
+  return tmpdir;
 }
 
 }  // namespace
@@ -69,6 +82,11 @@ StoreDirectory StoreDirectory::use(const std::string& path) {
   const fs::path directory = fs::absolute(path, error).lexically_normal();
   if (error)
     throw tools::failure("cannot use the store directory '" + path + "': " + error.message());
+  if (has_backslash(directory.string())) {
+    throw tools::usage_error("the store directory '" + directory.string() +
+                             "' has a backslash in its path, which the component reads as a "
+                             "separator: it would store into another directory");
+  }
   std::string temp_dir = checked_temp_dir(directory);
   if (!fs::is_directory(directory, error)) {
     fs::create_directories(directory, error);

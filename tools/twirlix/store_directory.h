@@ -18,8 +18,8 @@ namespace twirlix_tool {
 
 class StoreDirectory {
  public:
-  // Throws ToolError when the directory cannot be made or its path is longer than the
-  // component's temporary directory field holds.
+  // Throws ToolError when the directory cannot be made, its path is longer than the component's
+  // temporary directory field holds, or it has a backslash (the component's separator) in it.
   static StoreDirectory make_private();
   static StoreDirectory use(const std::string& path);
 
