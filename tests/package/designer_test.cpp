@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "host/objects/TForm.h"
-#include "host/text/cp1251.h"
-#include "host/formfile/form_reader.h"
 #include "host/dialogs/message_dlg_recorder.h"
+#include "host/formfile/form_reader.h"
+#include "host/objects/TForm.h"
+#include "host/objects/published_property.h"
 #include "host/packages/package_loader.h"
 #include "host/packages/palette.h"
-#include "host/objects/published_property.h"
+#include "host/text/cp1251.h"
 #include "package_builds.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scratch_dir.h"
@@ -81,6 +81,18 @@ TEST_F(DesignerTest, InstallRefusesAPackageOfAnotherGeneration) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, HasSubstr("PacTwirlixD6 requires rtl60 and vcl60, which this host "
                                  "(generation 7, with rtl70 and vcl70) does not provide"));
+  EXPECT_EQ(run.out, "");
+}
+
+// A copy cut short inside its code ended the designer with SIGBUS in the system's loader.
+TEST_F(DesignerTest, InstallRefusesAPackageFileCutShort) {
+  const std::filesystem::path cut = path("PacTwirlixD7.so");
+  std::filesystem::copy_file(package_test::build_of(7).file, cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 10);
+  const DesignerRun run = designer({"install", cut.string()});
+  EXPECT_EQ(run.exit_code, 1) << "ended by a signal if -1";
+  EXPECT_THAT(run.err, HasSubstr("Cannot load package " + cut.string() +
+                                 ": it is cut short: its contents reach byte "));
   EXPECT_EQ(run.out, "");
 }
 
