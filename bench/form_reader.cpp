@@ -52,7 +52,7 @@ void Properties(benchmark::State& state) {
     }
   }
   state.SetComplexityN(state.range(0));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
 void Objects(benchmark::State& state) {
@@ -66,7 +66,7 @@ void Objects(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetComplexityN(state.range(0));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
 BENCHMARK(Properties)

@@ -61,8 +61,8 @@ TEST_P(InterruptTest, TheStoreGoesWithTheRender) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
+                         [](const testing::TestParamInfo<int>& param) {
+                           return std::string(sigabbrev_np(param.param));
                          });
 
 // Frames already written stay (they are whole files); the temporary file of the one being written

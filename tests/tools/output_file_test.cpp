@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                   return true;
                 },
                 fs::file_type::symlink, "symbolic link to nothing"}),
-    [](const testing::TestParamInfo<Refused>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Refused>& param) { return param.param.name; });
 
 class ReplacedOutputTest : public testing::Test {
  protected:

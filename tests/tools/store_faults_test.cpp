@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "it is a symbolic link, which the component does not follow"},
                     ReadCase{"DirectoryForTheSizeFile", "Size.sss", directory,
                              "it is a directory, not a regular file"}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ReadCase>& param) { return param.param.name; });
 
 // The component refuses to write through a link; encode once said it had stored the picture,
 // quoting the size of the link's target.
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {},
                   "(the directory is not writable)"}),
-    [](const testing::TestParamInfo<StoreCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<StoreCase>& param) { return param.param.name; });
 
 // The component reads a backslash as a separator: the tool made and checked "a\\b" while the
 // component stored into "a/b".

@@ -115,7 +115,7 @@ void arm(int slot) {
 void remove_on_signals() {
   struct sigaction action {};
   action.sa_handler = on_fatal_signal;
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
   action.sa_mask = caught_set();
   for (const int signal_number : kCaughtSignals) {
     struct sigaction previous {};
