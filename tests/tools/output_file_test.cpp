@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ struct Refused {
   fs::file_type type;  // what must still be there afterwards (not following a link)
   const char* why;
 };
+
+void PrintTo(const Refused& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class RefusedOutputTest : public testing::TestWithParam<Refused> {
  protected:

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ struct ReadCase {
   Replacement replace;
   const char* message;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class RasterReadTest : public testing::TestWithParam<ReadCase> {
  protected:
@@ -120,6 +125,10 @@ struct StoreCase {
   std::optional<unsigned long long> file_size_limit;
   const char* message;
 };
+
+void PrintTo(const StoreCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class UnstorableTest : public testing::TestWithParam<StoreCase> {};
 
