@@ -55,34 +55,42 @@ class RefusedOutputTest : public testing::TestWithParam<Refused> {
  protected:
   void SetUp() override {
     tools::write_png(scratch_.file("form.png"), tools_test::coded_form(32, 24));
-    if (!GetParam().make(target())) GTEST_SKIP() << "cannot make " << GetParam().name << " here";
+    for (const std::string& target : {target_, webp_target_})
+      if (!GetParam().make(target)) GTEST_SKIP() << "cannot make " << GetParam().name << " here";
   }
-  std::string target() const { return scratch_.file("out"); }
 
-  void expect_refused(const std::vector<std::string>& args) {
+  // `args` name `target` as the output.
+  void expect_refused(const std::vector<std::string>& args, const std::string& target) {
     const std::set<std::string> before = entries_of(scratch_.path());
     const tools_test::ToolRun run = tools_test::run_tool(
         args, scratch_, {.timeout_seconds = 30, .file_size_limit = {}, .environment = {}});
     EXPECT_FALSE(run.timed_out) << "the tool waited on " << GetParam().name;
     EXPECT_EQ(run.exit_code, 1) << run.err;
-    EXPECT_NE(run.err.find("cannot write '" + target() + "': "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot write '" + target + "': "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(GetParam().why), std::string::npos) << run.err;
-    EXPECT_EQ(fs::symlink_status(target()).type(), GetParam().type);
+    EXPECT_EQ(fs::symlink_status(target).type(), GetParam().type);
     EXPECT_EQ(entries_of(scratch_.path()), before) << "a file was made or removed";
   }
 
   ScratchDir scratch_;
+  const std::string target_ = scratch_.file("out");
+  const std::string webp_target_ = scratch_.file("out.webp");
 };
 
 TEST_P(RefusedOutputTest, RenderLeavesItAlone) {
-  expect_refused({"render", "--form", scratch_.file("form.png"), "--out", target()});
+  expect_refused({"render", "--form", scratch_.file("form.png"), "--out", target_}, target_);
+}
+
+TEST_P(RefusedOutputTest, RenderToWebpLeavesItAlone) {
+  expect_refused({"render", "--form", scratch_.file("form.png"), "--out", webp_target_},
+                 webp_target_);
 }
 
 TEST_P(RefusedOutputTest, DecodeLeavesItAlone) {
   const tools_test::ToolRun encode = tools_test::run_tool(
       {"raster", "encode", scratch_.file("form.png"), "--out", scratch_.file("store")}, scratch_);
   ASSERT_EQ(encode.exit_code, 0) << encode.err;
-  expect_refused({"raster", "decode", scratch_.file("store"), "--out", target()});
+  expect_refused({"raster", "decode", scratch_.file("store"), "--out", target_}, target_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,6 +125,7 @@ class ReplacedOutputTest : public testing::Test {
     ASSERT_EQ(encode.exit_code, 0) << encode.err;
     std::ofstream(scratch_.file("old.gif")) << "the old file\n";
     std::ofstream(scratch_.file("old.png")) << "the old file\n";
+    std::ofstream(scratch_.file("old.webp")) << "the old file\n";
   }
   std::vector<std::string> render_args() const {
     return {"render",
@@ -129,6 +138,11 @@ class ReplacedOutputTest : public testing::Test {
             "--out",
             scratch_.file("old.gif")};
   }
+  std::vector<std::string> webp_args() const {
+    std::vector<std::string> args = render_args();
+    args.back() = scratch_.file("old.webp");
+    return args;
+  }
   std::vector<std::string> decode_args() const {
     return {"raster", "decode", scratch_.file("store"), "--out", scratch_.file("old.png")};
   }
@@ -139,7 +153,7 @@ class ReplacedOutputTest : public testing::Test {
 // Writes that fail part way (here at a file size limit, as on a full disk) leave the old file.
 TEST_F(ReplacedOutputTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   const std::set<std::string> before = entries_of(scratch_.path());
-  for (const std::vector<std::string>& args : {render_args(), decode_args()}) {
+  for (const std::vector<std::string>& args : {render_args(), webp_args(), decode_args()}) {
     const tools_test::ToolRun run = tools_test::run_tool(
         args, scratch_, {.timeout_seconds = 120, .file_size_limit = 100, .environment = {}});
     EXPECT_EQ(run.exit_code, 1) << args[0] << ": " << run.err;
@@ -148,6 +162,7 @@ TEST_F(ReplacedOutputTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   }
   EXPECT_EQ(contents(scratch_.file("old.gif")), "the old file\n");
   EXPECT_EQ(contents(scratch_.file("old.png")), "the old file\n");
+  EXPECT_EQ(contents(scratch_.file("old.webp")), "the old file\n");
   EXPECT_EQ(entries_of(scratch_.path()), before);
 }
 
