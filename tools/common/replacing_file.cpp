@@ -65,7 +65,7 @@ ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {
       fail("it is " + file_kind(info.st_mode) + ", not a regular file, and is left alone");
     }
     replaces_existing_ = true;
-    mode = info.st_mode & 07777;
+    mode = info.st_mode & 0777;  // not a set-user-ID bit the old file may have had
   } else if (errno == ENOENT) {
     replaced_ = target_;
   } else {
