@@ -5,12 +5,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
-#include "host/objects/class_registry.h"
 #include "host/formfile/form_text.h"
-#include "host/objects/identifier.h"
 #include "host/formfile/property_literal.h"
+#include "host/objects/class_registry.h"
+#include "host/objects/identifier.h"
 #include "host/objects/published_property.h"
 
 namespace host {
@@ -67,22 +68,24 @@ TClass form_class_to_fill(const StoredObject& root, const TForm& form) {
                    "the file stores a " + root.class_name + ", not a " + form.ClassName());
 }
 
+// Component names are unique on the form, among those it holds already and those the file
+// stores; looked up by key, so a form of many components is checked in one pass.
 class NameChecker {
  public:
-  explicit NameChecker(const TComponent* existing) : existing_(existing) {}
+  explicit NameChecker(const TComponent* existing) {
+    if (existing == nullptr) return;
+    for (int i = 0; i < existing->ComponentCount(); ++i)
+      if (!existing->Components(i)->Name().empty())
+        taken_.insert(identifier_key(existing->Components(i)->Name()));
+  }
   void claim(const StoredObject& object) {
     if (object.name.empty()) return;
-    if (existing_ != nullptr && existing_->FindComponent(object.name) != nullptr)
+    if (!taken_.insert(identifier_key(object.name)).second)
       throw EReadError(object.line, "a component named " + object.name + " already exists");
-    for (const std::string& name : names_)
-      if (same_identifier(name, object.name))
-        throw EReadError(object.line, "a component named " + object.name + " already exists");
-    names_.push_back(object.name);
   }
 
  private:
-  const TComponent* existing_;
-  std::vector<std::string> names_;
+  std::unordered_set<std::string> taken_;
 };
 
 // The components of the form, nested ones included, in file order.

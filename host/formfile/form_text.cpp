@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "host/formfile/filer_error.h"
 #include "host/objects/identifier.h"
@@ -74,7 +76,10 @@ StoredObject parse_object_header(std::string_view rest, int line) {
   return object;
 }
 
-void add_property(StoredObject& object, std::string_view line_text, int line) {
+// The names stored so far in one object, each with its line, for the duplicate test.
+using StoredNames = std::unordered_map<std::string, int>;
+
+void add_property(StoredObject& object, StoredNames& names, std::string_view line_text, int line) {
   const auto equals = line_text.find('=');
   if (equals == std::string_view::npos)
     throw EReadError(line, "expected 'object', 'end' or 'Property = value'");
@@ -82,15 +87,16 @@ void add_property(StoredObject& object, std::string_view line_text, int line) {
   const std::string literal(trim(line_text.substr(equals + 1)));
   if (!is_identifier(name)) throw EReadError(line, "'" + name + "' is not a property name");
   if (literal.empty()) throw EReadError(line, "property " + name + " has no value");
-  for (const StoredProperty& known : object.properties)
-    if (same_identifier(known.name, name))
-      throw EReadError(line, "property " + name + " is stored twice (first on line " +
-                                 std::to_string(known.line) + ")");
+  const auto [known, added] = names.try_emplace(identifier_key(name), line);
+  if (!added)
+    throw EReadError(line, "property " + name + " is stored twice (first on line " +
+                               std::to_string(known->second) + ")");
   object.properties.push_back(StoredProperty{name, literal, line});
 }
 
 // Reads the body of an object up to and including its "end".
 void parse_body(Lines& lines, StoredObject& object, int depth) {
+  StoredNames names;
   while (const auto line = lines.next()) {
     std::string_view rest = *line;
     const std::string_view word = take_word(rest, " \t:=");
@@ -104,7 +110,7 @@ void parse_body(Lines& lines, StoredObject& object, int depth) {
       object.children.push_back(std::move(child));
       continue;
     }
-    add_property(object, *line, lines.number());
+    add_property(object, names, *line, lines.number());
   }
   throw EReadError(lines.number(), "the file ends inside object " +
                                        (object.name.empty() ? object.class_name : object.name) +

@@ -29,4 +29,10 @@ bool same_identifier(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string identifier_key(std::string_view text) {
+  std::string key(text);
+  for (char& c : key) c = lower(c);
+  return key;
+}
+
 }  // namespace host

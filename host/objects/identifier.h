@@ -3,11 +3,15 @@
 // compare without regard to ASCII case, as the host language's identifiers do.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace host {
 
 bool is_identifier(std::string_view text);
 bool same_identifier(std::string_view a, std::string_view b);
+// The identifier in ASCII lower case: equal keys for exactly the names same_identifier takes
+// as one, for looking names up in a hash table.
+std::string identifier_key(std::string_view text);
 
 }  // namespace host

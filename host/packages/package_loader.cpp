@@ -10,9 +10,10 @@
 #include <utility>
 
 #include "host/objects/class_registry.h"
-#include "host/text/cp1251.h"
 #include "host/objects/identifier.h"
+#include "host/packages/library_file_check.h"
 #include "host/packages/palette.h"
+#include "host/text/cp1251.h"
 
 namespace host {
 namespace {
@@ -224,6 +225,9 @@ const LoadedPackage& PackageLoader::load(const std::filesystem::path& given) {
   // dlopen searches the library path for a bare name; a package is always taken from its file.
   const std::filesystem::path file = std::filesystem::absolute(given, error);
   if (error) refuse(given, error.message());
+
+  // The system's loader would end the process on a file cut short inside a segment.
+  if (const std::optional<std::string> fault = library_file_fault(file)) refuse(file, *fault);
 
   // A library that is in the process already would only be shared, not loaded again.
   void* const present = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);

@@ -4,19 +4,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "host/objects/TForm.h"
-#include "host/text/cp1251.h"
-#include "host/formfile/form_reader.h"
 #include "host/dialogs/message_dlg_recorder.h"
+#include "host/formfile/form_reader.h"
+#include "host/objects/TForm.h"
+#include "host/objects/published_property.h"
 #include "host/packages/package_loader.h"
 #include "host/packages/palette.h"
-#include "host/objects/published_property.h"
+#include "host/text/cp1251.h"
 #include "package_builds.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scratch_dir.h"
@@ -44,8 +45,10 @@ std::string contents(const std::filesystem::path& file) {
 
 class DesignerTest : public ::testing::Test {
  protected:
-  DesignerRun designer(const std::vector<std::string>& words) const {
+  // With a timeout, a designer still running after that many seconds is stopped (exit 124).
+  DesignerRun designer(const std::vector<std::string>& words, int timeout_seconds = 0) const {
     std::string command = quoted(DESIGNER_FILE);
+    if (timeout_seconds > 0) command = "timeout " + std::to_string(timeout_seconds) + " " + command;
     for (const std::string& word : words) command.append(" ").append(quoted(word));
     command.append(" >").append(quoted(path("out").string()));
     command.append(" 2>").append(quoted(path("err").string()));
@@ -82,6 +85,38 @@ TEST_F(DesignerTest, InstallRefusesAPackageOfAnotherGeneration) {
   EXPECT_THAT(run.err, HasSubstr("PacTwirlixD6 requires rtl60 and vcl60, which this host "
                                  "(generation 7, with rtl70 and vcl70) does not provide"));
   EXPECT_EQ(run.out, "");
+}
+
+// A copy cut short inside its code ended the designer with SIGBUS in the system's loader.
+TEST_F(DesignerTest, InstallRefusesAPackageFileCutShort) {
+  const std::filesystem::path cut = path("PacTwirlixD7.so");
+  std::filesystem::copy_file(package_test::build_of(7).file, cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 10);
+  const DesignerRun run = designer({"install", cut.string()});
+  EXPECT_EQ(run.exit_code, 1) << "ended by a signal if -1";
+  EXPECT_THAT(run.err, HasSubstr("Cannot load package " + cut.string() +
+                                 ": it is cut short: its contents reach byte "));
+  EXPECT_EQ(run.out, "");
+}
+
+// The form file and the bitmap are written whole beside their place and renamed into it; what
+// stands there and is no regular file is refused and left alone. A FIFO once made the designer
+// wait for a reader, and a link to nothing was followed and its target made.
+TEST_F(DesignerTest, OutputsThatAreNoRegularFileAreRefusedAndLeftAlone) {
+  const std::filesystem::path fifo = path("fifo.dfm");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path dangling = path("dangling.png");
+  std::filesystem::create_symlink(path("made-through-the-link"), dangling);
+  for (const auto& [words, target] :
+       {std::pair{std::vector<std::string>{"new-form", "--out", fifo.string()}, fifo},
+        {std::vector<std::string>{"bitmap", "TTwirlix", "--out", dangling.string()}, dangling}}) {
+    const DesignerRun run = designer(words, 20);
+    EXPECT_EQ(run.exit_code, 1) << words[0] << " (124: it waited)";
+    EXPECT_THAT(run.err, HasSubstr("cannot write '" + target.string() + "': it is"));
+  }
+  EXPECT_EQ(std::filesystem::symlink_status(fifo).type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+  EXPECT_FALSE(std::filesystem::exists(path("made-through-the-link")));
 }
 
 TEST_F(DesignerTest, DrawsThePaletteBitmapEnlargedToAPng) {

@@ -111,6 +111,34 @@ TEST_F(PackageLoaderTest, RefusesFilesThatAreNoPackageOfThisHost) {
   EXPECT_TRUE(loader_->packages().empty());
 }
 
+// A copy cut short inside a segment ended the process with SIGBUS inside dlopen; cut anywhere,
+// the package is refused with the reason.
+TEST_F(PackageLoaderTest, RefusesAPackageFileCutShort) {
+  const std::filesystem::path whole = package_test::build_of(7).file;
+  const auto length = std::filesystem::file_size(whole);
+  const std::filesystem::path cut =
+      std::filesystem::path(::testing::TempDir()) / "package_loader_test_cut.so";
+  struct Case {
+    const char* name;
+    std::uintmax_t length;
+  };
+  const Case cases[] = {
+      {"inside the file header", 20},
+      {"inside the program headers", 100},
+      {"inside the first segment", length / 20},
+      {"inside the code", length / 10},
+      {"inside the section table", length - 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::copy_file(whole, cut, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(cut, c.length);
+    expect_refused(*loader_, cut, "it is cut short: its contents reach byte ");
+  }
+  EXPECT_TRUE(loader_->packages().empty());
+  std::filesystem::remove(cut);
+}
+
 TEST_F(PackageLoaderTest, RefusesAPackageLoadedAlready) {
   loader_->load(FixtureGood_FILE);
   take_fixture_events();

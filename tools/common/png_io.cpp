@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "tools/common/replacing_file.h"
 #include "tools/common/tool_error.h"
 
 namespace tools {
@@ -59,12 +60,12 @@ void write_png(const std::string& path, const platform::Surface& picture) {
   image.width = static_cast<png_uint_32>(picture.width());
   image.height = static_cast<png_uint_32>(picture.height());
   image.format = PNG_FORMAT_BGR;
-  if (picture.empty() ||
-      !png_image_write_to_file(&image, path.c_str(), 0, picture.data(),
-                               static_cast<png_int_32>(picture.stride()), nullptr)) {
-    const std::string reason = picture.empty() ? "the picture is empty" : image.message;
-    throw failure("cannot write '" + path + "': " + reason);
-  }
+  if (picture.empty()) throw failure("cannot write '" + path + "': the picture is empty");
+  ReplacingFile file(path);
+  if (!png_image_write_to_stdio(&image, file.stream(), 0, picture.data(),
+                                static_cast<png_int_32>(picture.stride()), nullptr))
+    file.fail(image.message);
+  file.commit();
 }
 
 }  // namespace tools

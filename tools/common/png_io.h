@@ -1,7 +1,8 @@
 // Reading and writing PNG pictures as Surfaces (24-bit, blue-green-red rows), through libpng's
 // simplified API. Any PNG libpng reads is accepted: grey, palette and 16-bit pictures are
 // converted to 8-bit colour, and a picture with transparency is shown over black. Writing is
-// lossless 8-bit RGB.
+// lossless 8-bit RGB, through a ReplacingFile (tools/common/replacing_file.h): the file named
+// appears whole or not at all, and a failed write leaves what was there before.
 //
 // Pictures are capped (kMaxPictureSide on either side, kMaxPicturePixels in all) before anything
 // is allocated, so a hostile header cannot make the tool allocate gigabytes.

@@ -5,13 +5,14 @@
 #include <ostream>
 #include <string>
 
-#include "host/objects/TForm.h"
-#include "host/objects/class_registry.h"
-#include "host/text/cp1251.h"
 #include "host/formfile/form_reader.h"
 #include "host/formfile/form_writer.h"
 #include "host/formfile/property_literal.h"
+#include "host/objects/TForm.h"
+#include "host/objects/class_registry.h"
 #include "host/objects/published_property.h"
+#include "host/text/cp1251.h"
+#include "tools/common/replacing_file.h"
 #include "tools/common/tool_error.h"
 #include "tools/designer/commands.h"
 
@@ -88,11 +89,16 @@ void run_new_form(Session& session, ArgumentList& words, std::ostream& out) {
   host::TComponent& component = cls->create(form);  // reads the form's size: bounds come first
   component.SetName(component_name);
   for (const Assignment& assignment : assignments) assign(component, assignment);
+  std::string text;
   try {
-    host::save_form_file(*output, form);
+    text = host::write_form(form);
   } catch (const host::EFilerError& error) {
     throw tools::failure(error.what());
   }
+  // Whole or not at all, and never through a FIFO or a link to nothing (replacing_file.h).
+  tools::ReplacingFile file(*output);
+  file.write(text.data(), text.size());
+  file.commit();
   out << "wrote " << *output << ": " << form_name << " (TForm, " << width << " x " << height
       << ") with " << component_name << " (" << cls->name << ")\n";
 }

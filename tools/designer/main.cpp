@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/signal_cleanup.h"
 #include "tools/common/tool_error.h"
 #include "tools/designer/argument_list.h"
 #include "tools/designer/commands.h"
@@ -116,6 +117,7 @@ int run(std::vector<std::string> words) {
 }  // namespace designer
 
 int main(int argc, char** argv) {
+  tools::remove_on_signals();  // no half-written output left behind by an interrupt
   try {
     return designer::run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const tools::ToolError& error) {

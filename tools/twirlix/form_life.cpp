@@ -1,10 +1,14 @@
 #include "tools/twirlix/form_life.h"
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "component/TTwirlix.h"
 #include "platform/layer.h"
+#include "tools/common/tool_error.h"
 #include "tools/twirlix/scene.h"
+#include "tools/twirlix/stored_pair_check.h"
 
 namespace twirlix_tool {
 namespace {
@@ -48,6 +52,16 @@ class ObservedClock : public platform::SleepClock {
   const int& showing_;
 };
 
+// Without the pair the second showing plays nothing, and the component would not say why.
+void require_stored_pair(Scene& scene) {
+  const TTwirlix& twirlix = scene.twirlix();
+  if (const std::optional<std::string> fault =
+          stored_pair_fault(scene.store_dir(), twirlix.FileNamerastr(), twirlix.FileNamesize(),
+                            scene.form().Width(), scene.form().Height()))
+    throw tools::failure("the picture could not be stored in '" + scene.store_dir() +
+                         "': " + *fault);
+}
+
 }  // namespace
 
 void play_life(Scene& scene, LifeObserver& observer, LifeSpan span) {
@@ -75,6 +89,7 @@ void play_life(Scene& scene, LifeObserver& observer, LifeSpan span) {
     timer.start();
     twirlix.Rotate_Closes();
     observer.closed(showing, timer.seconds());
+    if (showing == 1) require_stored_pair(scene);
   }
 }
 

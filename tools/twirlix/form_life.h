@@ -3,6 +3,9 @@
 // store the first showing finds no stored image and its close writes the pair; the second plays
 // the opening effect from it and, at its close, the closing effect.
 //
+// Once the first showing has closed, the store must hold the form's picture, or there would be
+// nothing to play: play_life throws ToolError saying why the picture could not be stored.
+//
 // Pauses are recorded, not slept: a render takes as long as the drawing does. The observer hears
 // of every frame an effect tries and of every pause, and is told how long the component itself
 // worked (its own time in the observer left out).

@@ -14,6 +14,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string kind_of(fs::file_type type) {
+  switch (type) {
+    case fs::file_type::symlink:
+      return "a symbolic link";
+    case fs::file_type::directory:
+      return "a directory";
+    default:
+      return "not a regular file";
+  }
+}
+
 bool is_frame_file_name(const std::string& name) {
   if (name == "closed.png") return true;
   for (const std::string prefix : {"open-", "close-"}) {
@@ -29,12 +40,21 @@ bool is_frame_file_name(const std::string& name) {
   return false;
 }
 
+// Frames of an earlier render are regular files; anything else under a frame's name (a link,
+// above all one to nothing, which writing would follow and create) is not ours to remove or
+// write through, so the directory is refused before anything is drawn.
 void remove_earlier_frames(const fs::path& directory) {
   std::error_code error;
   std::vector<fs::path> earlier;
   for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
-    if (entry.is_regular_file(error) && is_frame_file_name(entry.path().filename().string())) {
+    if (!is_frame_file_name(entry.path().filename().string())) continue;
+    const fs::file_type type = entry.symlink_status(error).type();
+    if (type == fs::file_type::regular) {
       earlier.push_back(entry.path());
+    } else {
+      throw tools::failure("cannot write frames into '" + directory.string() + "': its " +
+                           entry.path().filename().string() + " is " + kind_of(type) +
+                           ", not a frame of an earlier render; it is left alone");
     }
   }
   for (const fs::path& file : earlier) fs::remove(file, error);

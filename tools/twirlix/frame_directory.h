@@ -2,7 +2,9 @@
 // screen as it stood after that frame: open-0001.png, … for the opening effect, close-0001.png, …
 // for the closing effect, and closed.png for the screen after the end. The directory is made when
 // missing; frames of an earlier render there (files named exactly as above) are removed first, so
-// the directory never mixes two renders.
+// the directory never mixes two renders. A link, a directory or anything else under a frame's
+// name makes the directory refused (ToolError) before any frame is drawn: nothing is written
+// through a link, and nothing the render did not make is removed.
 #pragma once
 
 #include <string>

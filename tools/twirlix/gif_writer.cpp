@@ -1,17 +1,16 @@
 #include "tools/twirlix/gif_writer.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 
+#include "tools/common/replacing_file.h"
 #include "tools/common/tool_error.h"
 #include "tools/twirlix/quantizer.h"
 
@@ -133,21 +132,18 @@ ColorMap make_color_map(const Palette& palette) {
   return map;
 }
 
-// Closes the file on every path; a file that was not finished is removed.
+// Writes through a ReplacingFile: the animation takes the target's place only once giflib has
+// written and closed all of it; on any failure the target is left as it was.
 class GifFile {
  public:
-  // Opened here rather than by giflib, which would make the file readable by its owner alone;
-  // an animation is made to be shown, so it gets the usual mode under the user's umask.
-  explicit GifFile(const std::string& path) : path_(path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      throw tools::failure("cannot write '" + path_ + "': " + std::strerror(errno));
-    }
+  explicit GifFile(const std::string& path) : file_(path) {
+    // giflib closes the descriptor it is given; the temporary file stays file_'s.
+    const int copy = ::dup(file_.descriptor());
+    if (copy < 0) file_.fail(std::strerror(errno));
     int error = 0;
-    gif_ = EGifOpenFileHandle(fd, &error);  // owns the descriptor once it succeeds
+    gif_ = EGifOpenFileHandle(copy, &error);  // owns the copy once it succeeds
     if (gif_ == nullptr) {
-      ::close(fd);
-      std::remove(path_.c_str());
+      ::close(copy);
       fail(error);
     }
   }
@@ -155,7 +151,6 @@ class GifFile {
     if (gif_ != nullptr) {
       int error = 0;
       EGifCloseFile(gif_, &error);
-      std::remove(path_.c_str());
     }
   }
   GifFile(const GifFile&) = delete;
@@ -169,19 +164,22 @@ class GifFile {
     int error = 0;
     GifFileType* gif = gif_;
     gif_ = nullptr;
-    if (EGifCloseFile(gif, &error) == GIF_ERROR) {
-      std::remove(path_.c_str());
-      fail(error);
-    }
+    if (EGifCloseFile(gif, &error) == GIF_ERROR) fail(error);
+    file_.commit();
   }
 
  private:
+  // A failed write or close leaves the system's reason in errno; giflib's text alone hides it.
   [[noreturn]] void fail(int error) const {
+    const int system_error = errno;
     const char* reason = GifErrorString(error);
-    throw tools::failure("cannot write '" + path_ + "': " + (reason ? reason : "GIF error"));
+    std::string text = reason ? reason : "GIF error";
+    if ((error == E_GIF_ERR_WRITE_FAILED || error == E_GIF_ERR_CLOSE_FAILED) && system_error != 0)
+      text += std::string(" (") + std::strerror(system_error) + ")";
+    file_.fail(text);
   }
 
-  std::string path_;
+  tools::ReplacingFile file_;
   GifFileType* gif_ = nullptr;
 };
 

@@ -29,7 +29,8 @@ class GifAnimation : public Animation {
   int frame_count() const { return static_cast<int>(frames_.size()); }
 
   // Gives the number of images written (frames that the palette made alike are joined). Throws
-  // ToolError when the file cannot be written; a partly written file is removed.
+  // ToolError when the file cannot be written, and then leaves whatever was at `path` as it was
+  // (see tools/common/replacing_file.h).
   int write(const std::string& path) const override;
 
  private:

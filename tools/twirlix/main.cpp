@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/formfile/filer_error.h"
+#include "tools/common/signal_cleanup.h"
 #include "tools/common/tool_error.h"
 #include "tools/twirlix/commands.h"
 
@@ -43,6 +44,8 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An interrupted render must not leave its private store, a picture of the screen, behind.
+  tools::remove_on_signals();
   try {
     return run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const tools::ToolError& error) {

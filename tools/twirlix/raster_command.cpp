@@ -2,7 +2,6 @@
 // the pair for a picture.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -20,6 +19,8 @@
 #include "tools/twirlix/property_options.h"
 #include "tools/twirlix/raster_report.h"
 #include "tools/twirlix/store_directory.h"
+#include "tools/twirlix/store_file_reader.h"
+#include "tools/twirlix/stored_pair_check.h"
 
 namespace twirlix_tool {
 namespace {
@@ -46,11 +47,8 @@ back with its bottom row black. (The effects repaint a strip over the form's bot
   --file-namesize F   the size file's name (default Size.sss)
 )";
 
-// The component's file names are Windows-1251 text in which a backslash separates directories.
 fs::path stored_file(const std::string& dir, const std::string& component_name) {
-  std::string name = component_name;
-  for (char& c : name) c = c == '\\' ? '/' : c;
-  return fs::path(dir) / name;
+  return native_stored_path(dir, component_name);
 }
 
 struct PairNames {
@@ -77,30 +75,11 @@ std::string one_positional(const ParsedArguments& arguments, const char* what) {
   return arguments.positional()[1];
 }
 
-class StreamByteSource : public effect::ByteSource {
- public:
-  explicit StreamByteSource(std::ifstream& in) : in_(in) {}
-  std::size_t read(std::span<std::uint8_t> buffer) override {
-    in_.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-    return static_cast<std::size_t>(in_.gcount());
-  }
-
- private:
-  std::ifstream& in_;
-};
-
-std::ifstream open_stored(const fs::path& path, const char* what) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw tools::failure(std::string("cannot open the ") + what + " '" + path.string() + "'");
-  return in;
-}
-
 void run_info(const std::string& dir, const PairNames& names) {
   const fs::path size_path = stored_file(dir, names.size);
   const fs::path raster_path = stored_file(dir, names.raster);
-  std::ifstream size_in = open_stored(size_path, "size file");
-  std::ifstream raster_in = open_stored(raster_path, "raster file");
+  StoreFileReader size_in(size_path.string(), "size file");
+  StoreFileReader raster_in(raster_path.string(), "raster file");
   const RasterReport report = inspect_pair(size_in, raster_in);
   // The names are the component's Windows-1251 text; the terminal wants UTF-8.
   std::printf("%s", describe(report, host::cp1251_to_utf8(size_path.string()),
@@ -108,8 +87,9 @@ void run_info(const std::string& dir, const PairNames& names) {
                         .c_str());
 }
 
-void run_decode(const std::string& dir, const PairNames& names, const std::string& out) {
-  std::ifstream size_in = open_stored(stored_file(dir, names.size), "size file");
+// The picture the pair holds, as the opening effect would expand it.
+platform::Surface decode_pair(const std::string& dir, const PairNames& names) {
+  StoreFileReader size_in(stored_file(dir, names.size).string(), "size file");
   const std::optional<StoredSize> size = read_stored_size(size_in);
   if (!size) throw tools::failure("the size file in '" + dir + "' is shorter than its 4 bytes");
   if (size->width == 0 || size->height == 0) {
@@ -120,22 +100,46 @@ void run_decode(const std::string& dir, const PairNames& names, const std::strin
     throw tools::failure("the stored size " + std::to_string(size->width) + "x" +
                          std::to_string(size->height) + " is larger than this tool decodes");
   }
-  std::ifstream raster_in = open_stored(stored_file(dir, names.raster), "raster file");
-  StreamByteSource source(raster_in);
-  const std::optional<std::uint32_t> run_count = effect::read_run_count(source);
+  StoreFileReader raster_in(stored_file(dir, names.raster).string(), "raster file");
+  const std::optional<std::uint32_t> run_count = effect::read_run_count(raster_in);
   if (!run_count)
     throw tools::failure("the raster file in '" + dir + "' is shorter than its run count");
   platform::Surface picture(size->width, size->height);
-  effect::expand_raster_records(source, *run_count,
+  effect::expand_raster_records(raster_in, *run_count,
                                 std::span<std::uint8_t>(picture.data(), picture.size_bytes()));
+  return picture;
+}
+
+void run_decode(const std::string& dir, const PairNames& names, const std::string& out) {
+  const platform::Surface picture = decode_pair(dir, names);
   tools::write_png(out, picture);
-  std::printf("wrote %s (%dx%d)\n", out.c_str(), size->width, size->height);
+  std::printf("wrote %s (%dx%d)\n", out.c_str(), picture.width(), picture.height());
+}
+
+// What the component stores for a picture: all of it but the bottom row, which its capture's
+// scan-line window leaves black.
+platform::Surface as_stored(platform::Surface picture) {
+  for (int x = 0; x < picture.width(); ++x)
+    picture.set_pixel(x, picture.height() - 1, platform::Color{});
+  return picture;
+}
+
+// The component says nothing when it cannot write; the pair is read back to know it did.
+void check_encoded(const StoreDirectory& store, const PairNames& names, const std::string& out,
+                   const platform::Surface& expected) {
+  const std::string failed = "the picture was not stored in '" + out + "': ";
+  if (const std::optional<std::string> fault = stored_pair_fault(
+          store.temp_dir(), names.raster, names.size, expected.width(), expected.height()))
+    throw tools::failure(failed + *fault);
+  if (decode_pair(store.temp_dir(), names) != expected)
+    throw tools::failure(failed + "the pair there holds another picture of its size");
 }
 
 // Shows the picture as a form on a screen of its size and lets the component store it.
 void run_encode(const std::string& png, const PairNames& names, const std::string& out) {
   platform::Surface picture = tools::read_png(png, "picture");
   const int width = picture.width(), height = picture.height();
+  const platform::Surface expected = as_stored(picture);
   const StoreDirectory store = StoreDirectory::use(out);
   const platform::DisplayScope display(platform::make_headless_display(width, height));
   host::TForm form(nullptr);
@@ -153,9 +157,9 @@ void run_encode(const std::string& png, const PairNames& names, const std::strin
   check_store_paths(twirlix->temp_dir(), names.raster, names.size);
   form.Show();
   twirlix->Write_Rastr();
+  check_encoded(store, names, out, expected);
   std::error_code error;
   const auto bytes = fs::file_size(stored_file(store.temp_dir(), names.raster), error);
-  if (error) throw tools::failure("the component did not write the raster file into '" + out + "'");
   std::printf("wrote %s and %s in %s (%dx%d, raster file %llu bytes)\n",
               host::cp1251_to_utf8(names.raster).c_str(), host::cp1251_to_utf8(names.size).c_str(),
               store.temp_dir().c_str(), width, height, static_cast<unsigned long long>(bytes));

@@ -1,5 +1,6 @@
 #include "tools/twirlix/raster_report.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "effect/store/raster_run.h"
 #include "platform/little_endian.h"
 #include "platform/surface.h"
+#include "tools/twirlix/store_file_reader.h"
 
 namespace twirlix_tool {
 namespace {
@@ -16,9 +18,8 @@ StoredSize stored_size_of(const std::uint8_t* fields) {
   return StoredSize{platform::load_le16(fields), platform::load_le16(fields + 2)};
 }
 
-std::size_t read_some(std::istream& in, std::uint8_t* buffer, std::size_t bytes) {
-  in.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(bytes));
-  return static_cast<std::size_t>(in.gcount());
+std::size_t read_some(StoreFileReader& in, std::uint8_t* buffer, std::size_t bytes) {
+  return in.read(std::span<std::uint8_t>(buffer, bytes));
 }
 
 std::string format(const char* pattern, auto... values) {
@@ -31,39 +32,39 @@ using ull = unsigned long long;
 
 }  // namespace
 
-std::optional<StoredSize> read_stored_size(std::istream& size_file) {
+std::optional<StoredSize> read_stored_size(StoreFileReader& size_file) {
   std::array<std::uint8_t, 4> field{};
   if (read_some(size_file, field.data(), field.size()) != field.size()) return std::nullopt;
   return stored_size_of(field.data());
 }
 
-RasterReport inspect_pair(std::istream& size_file, std::istream& raster_file) {
+RasterReport inspect_pair(StoreFileReader& size_file, StoreFileReader& raster_file) {
   RasterReport report;
-  std::array<std::uint8_t, effect::raster_block_bytes> block{};
-  // The size file: its two fields, then whatever follows them (counted, not used).
-  const std::size_t first = read_some(size_file, block.data(), 4);
-  report.size_file_bytes = first;
-  if (first == 4) report.size = stored_size_of(block.data());
-  while (const std::size_t got = read_some(size_file, block.data(), block.size())) {
-    report.size_file_bytes += got;
-  }
+  // The size file: its two fields; whatever follows them is counted, not read.
+  report.size = read_stored_size(size_file);
+  report.size_file_bytes = size_file.length();
   if (report.size) {
     report.expected_bytes = platform::dib_stride(static_cast<std::uint64_t>(report.size->width)) *
                             static_cast<std::uint64_t>(report.size->height);
   }
 
-  // The raster file: the count, then records in blocks of 100, as the opening effect reads them.
-  report.raster_file_bytes = read_some(raster_file, block.data(), effect::raster_count_bytes);
-  if (report.raster_file_bytes == effect::raster_count_bytes) {
-    report.run_count = platform::load_le32(block.data());
+  // The raster file: the count, then records in blocks, as the opening effect reads them, until
+  // the announced ones are taken.
+  std::array<std::uint8_t, effect::raster_block_bytes> block{};
+  report.raster_file_bytes = raster_file.length();
+  if (read_some(raster_file, block.data(), effect::raster_count_bytes) !=
+      effect::raster_count_bytes) {
+    return report;
   }
-  for (;;) {
+  report.run_count = platform::load_le32(block.data());
+  const std::uint64_t after_count = report.raster_file_bytes - effect::raster_count_bytes;
+  report.records_in_file = after_count / effect::raster_record_bytes;
+  report.trailing_bytes = after_count % effect::raster_record_bytes;
+  while (report.records_taken < *report.run_count) {
     const std::size_t got = read_some(raster_file, block.data(), block.size());
-    report.raster_file_bytes += got;
-    std::size_t at = 0;
-    for (; at + effect::raster_record_bytes <= got; at += effect::raster_record_bytes) {
-      ++report.records_in_file;
-      if (!report.run_count || report.records_taken >= *report.run_count) continue;
+    for (std::size_t at = 0;
+         at + effect::raster_record_bytes <= got && report.records_taken < *report.run_count;
+         at += effect::raster_record_bytes) {
       ++report.records_taken;
       const auto run = static_cast<std::int32_t>(platform::load_le32(&block[at + 1]));
       if (run <= 0) {
@@ -72,11 +73,10 @@ RasterReport inspect_pair(std::istream& size_file, std::istream& raster_file) {
         report.stream_bytes += static_cast<std::uint64_t>(run);
       }
     }
-    if (got < block.size()) {
-      report.trailing_bytes = got - at;
-      break;
-    }
+    if (got < block.size()) break;
   }
+  // (a file that grew since it was opened)
+  report.records_in_file = std::max(report.records_in_file, report.records_taken);
   return report;
 }
 

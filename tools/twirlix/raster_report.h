@@ -2,15 +2,17 @@
 // it: the stored size, the run count and the records really in the file, the length of the
 // pixel stream the runs give against the length the stored size needs, and whether the pair
 // decodes whole (the runs fill the stream exactly; nothing is cut, nothing left black).
-// The file is read in blocks, so a large or hostile file costs no more memory than a small one.
+// The file is read in blocks, so a large or hostile file costs no more memory than a small one,
+// and only up to the announced records: what lies after them is counted from the file's length.
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <optional>
 #include <string>
 
 namespace twirlix_tool {
+
+class StoreFileReader;
 
 struct StoredSize {
   int width = 0;
@@ -18,7 +20,7 @@ struct StoredSize {
 };
 
 // The two 16-bit fields of a size file; nullopt when it is shorter than 4 bytes.
-std::optional<StoredSize> read_stored_size(std::istream& size_file);
+std::optional<StoredSize> read_stored_size(StoreFileReader& size_file);
 
 struct RasterReport {
   std::uint64_t size_file_bytes = 0;
@@ -35,7 +37,7 @@ struct RasterReport {
   bool decodes_whole() const { return size && run_count && stream_bytes == expected_bytes; }
 };
 
-RasterReport inspect_pair(std::istream& size_file, std::istream& raster_file);
+RasterReport inspect_pair(StoreFileReader& size_file, StoreFileReader& raster_file);
 
 // The report as `raster info` prints it, several lines.
 std::string describe(const RasterReport& report, const std::string& size_path,

@@ -30,7 +30,13 @@ Output (at least one):
                     frame exactly the screen's pixels, where the GIF has 256 colours
   --frames DIR      one PNG per drawn frame, the whole screen after it: open-0001.png, ...,
                     close-0001.png, ..., and closed.png, the screen after the end (earlier
-                    frames of that kind in DIR are removed first)
+                    frames of that kind in DIR are removed first; anything else under such a
+                    name, a link above all, stops the render and is left alone)
+
+Each file is written beside its place and renamed into it once whole, so a failed write leaves
+what was there. A directory, a device, a FIFO or a link to nothing in an output's place is
+refused and left alone. When the first close cannot store the picture (nothing would play),
+render says why and fails.
 
 )";
 

@@ -119,7 +119,8 @@ std::string scene_options_help() {
   --form-file FILE  a text form file holding the form and its TTwirlix; its stored values are
                     assigned through the setters, then the property options below
   --store DIR       the directory that holds the raster and size files, made when missing and
-                    kept (default: a fresh private directory, removed at the end)
+                    kept (default: a fresh private directory, removed at the end, and when
+                    SIGINT, SIGTERM, SIGHUP or SIGPIPE ends the tool); no backslash in its path
 )";
 }
 

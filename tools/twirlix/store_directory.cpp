@@ -34,10 +34,23 @@ std::string checked_temp_dir(const fs::path& directory) {
   return temp_dir;
 }
 
+// The component joins its file names to the directory with a backslash and the layer reads every
+// backslash as a separator, so a directory whose path holds one is not the directory the
+// component would use: "/tmp/a\\b/" would send it to "/tmp/a/b/".
+bool has_backslash(const std::string& path) {
+  return path.find('\\') != std::string::npos;
+}
+
 fs::path base_for_private_store() {
   const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir != nullptr && tmpdir[0] == '/') return tmpdir;
-  return "/tmp";
+  if (tmpdir == nullptr || tmpdir[0] != '/') return "/tmp";
+  if (has_backslash(tmpdir)) {
+    throw tools::failure("TMPDIR '" + std::string(tmpdir) +
+                         "' has a backslash in its path, which the component reads as a "
+                         "separator: it would store into another directory; set TMPDIR to a "
+                         "path without one");
+  }
+  return tmpdir;
 }
 
 }  // namespace
@@ -46,13 +59,17 @@ StoreDirectory StoreDirectory::make_private() {
   std::string pattern = (base_for_private_store() / "twirlix-store-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
+  const tools::SignalsHeld held;  // until the directory is registered for removal on a signal
   if (mkdtemp(buffer.data()) == nullptr) {  // mode 0700
     throw tools::failure("cannot make a private store directory from '" + pattern +
                          "': " + std::strerror(errno));
   }
   const fs::path made(buffer.data());
+  tools::SignalCleanup on_signal = tools::SignalCleanup::directory(made.string());
   try {
-    return StoreDirectory(checked_temp_dir(made), true);
+    StoreDirectory store(checked_temp_dir(made), true);
+    store.on_signal_ = std::move(on_signal);
+    return store;
   } catch (...) {
     std::error_code ignored;
     fs::remove(made, ignored);
@@ -65,6 +82,11 @@ StoreDirectory StoreDirectory::use(const std::string& path) {
   const fs::path directory = fs::absolute(path, error).lexically_normal();
   if (error)
     throw tools::failure("cannot use the store directory '" + path + "': " + error.message());
+  if (has_backslash(directory.string())) {
+    throw tools::usage_error("the store directory '" + directory.string() +
+                             "' has a backslash in its path, which the component reads as a "
+                             "separator: it would store into another directory");
+  }
   std::string temp_dir = checked_temp_dir(directory);
   if (!fs::is_directory(directory, error)) {
     fs::create_directories(directory, error);
@@ -77,7 +99,9 @@ StoreDirectory StoreDirectory::use(const std::string& path) {
 }
 
 StoreDirectory::StoreDirectory(StoreDirectory&& other) noexcept
-    : temp_dir_(std::move(other.temp_dir_)), remove_at_end_(other.remove_at_end_) {
+    : temp_dir_(std::move(other.temp_dir_)),
+      remove_at_end_(other.remove_at_end_),
+      on_signal_(std::move(other.on_signal_)) {
   other.remove_at_end_ = false;
 }
 

@@ -1,6 +1,7 @@
 // StoreDirectory: the directory that holds a render's raster and size files. By default a fresh
 // private directory (mode 0700) that is removed with everything in it at the end, so a render
-// never touches the user's real stored image; with --store, the user's directory, made when
+// never touches the user's real stored image (and on SIGINT, SIGTERM, SIGHUP or SIGPIPE too:
+// tools/common/signal_cleanup.h); with --store, the user's directory, made when
 // missing and left as the render leaves it.
 //
 // The component takes its directory from the system's temporary path when it is made, so
@@ -11,12 +12,14 @@
 #include <optional>
 #include <string>
 
+#include "tools/common/signal_cleanup.h"
+
 namespace twirlix_tool {
 
 class StoreDirectory {
  public:
-  // Throws ToolError when the directory cannot be made or its path is longer than the
-  // component's temporary directory field holds.
+  // Throws ToolError when the directory cannot be made, its path is longer than the component's
+  // temporary directory field holds, or it has a backslash (the component's separator) in it.
   static StoreDirectory make_private();
   static StoreDirectory use(const std::string& path);
 
@@ -34,6 +37,7 @@ class StoreDirectory {
 
   std::string temp_dir_;
   bool remove_at_end_;
+  tools::SignalCleanup on_signal_;  // released after the destructor has removed the directory
 };
 
 class TempDirScope {

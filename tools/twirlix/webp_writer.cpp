@@ -4,13 +4,9 @@
 #include <webp/mux.h>
 
 #include <cassert>
-#include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 
+#include "tools/common/replacing_file.h"
 #include "tools/common/tool_error.h"
 
 namespace twirlix_tool {
@@ -63,17 +59,11 @@ int timestamp(long long milliseconds) {
   return static_cast<int>(milliseconds < INT_MAX ? milliseconds : INT_MAX);
 }
 
+// Through a ReplacingFile: on any failure whatever was at `path` stays as it was.
 void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw tools::failure("cannot write '" + path + "': " + std::strerror(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int saved = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    throw tools::failure("cannot write '" + path + "': " + std::strerror(written ? errno : saved));
-  }
+  tools::ReplacingFile file(path);
+  file.write(bytes.data(), bytes.size());
+  file.commit();
 }
 
 }  // namespace

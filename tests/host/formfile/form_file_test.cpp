@@ -185,6 +185,26 @@ TEST_F(FormFileTest, FaultsAreReportedWithTheirLine) {
   }
 }
 
+// Duplicates are found among many names, in any case, and the first one is named.
+TEST_F(FormFileTest, ADuplicateAmongManyNamesIsFoundWithTheLineOfTheFirst) {
+  std::string text = "object Form1: TForm\n";
+  for (int i = 0; i < 500; ++i) text += "  Value" + std::to_string(i) + " = 1\n";
+  text += "  VALUE250 = 2\nend\n";
+  try {
+    host::read_form(text);
+    ADD_FAILURE() << "no error";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.line(), 502);
+    EXPECT_NE(std::string(e.what()).find("VALUE250 is stored twice (first on line 252)"),
+              std::string::npos)
+        << e.what();
+  }
+  std::string objects = "object Form1: TForm\n";
+  for (int i = 0; i < 500; ++i) objects += "  object P" + std::to_string(i) + ": TProbe\n  end\n";
+  objects += "  object p250: TProbe\n  end\nend\n";
+  EXPECT_THROW(host::read_form(objects), EReadError);
+}
+
 TEST_F(FormFileTest, SavesAndLoadsFiles) {
   const test_support::ScratchDir scratch;
   const std::filesystem::path dir = scratch.path();
