@@ -15,7 +15,41 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
+
+// <windows.h> gives its constants as macros, which cannot be named as `platform::SRCCOPY`. Their
+// values are taken here, the macros removed, and the same names declared in the namespace as on
+// our own layer. Only the constants the effects name are treated so; <windows.h> itself has been
+// read in full by then, and code that includes it later sees the namespace's names.
+namespace platform::win32_values {
+constexpr ::DWORD srccopy = SRCCOPY;
+constexpr ::UINT dib_rgb_colors = DIB_RGB_COLORS;
+constexpr ::DWORD bi_rgb = BI_RGB;
+constexpr ::UINT of_read = OF_READ;
+constexpr ::UINT of_write = OF_WRITE;
+constexpr ::UINT of_create = OF_CREATE;
+constexpr ::UINT of_exist = OF_EXIST;
+constexpr ::HFILE hfile_error = HFILE_ERROR;
+constexpr int sw_hide = SW_HIDE;
+constexpr int sw_show = SW_SHOW;
+constexpr ::DWORD infinite = INFINITE;
+constexpr int ofs_maxpathname = OFS_MAXPATHNAME;
+}  // namespace platform::win32_values
+#undef SRCCOPY
+#undef DIB_RGB_COLORS
+#undef BI_RGB
+#undef OF_READ
+#undef OF_WRITE
+#undef OF_CREATE
+#undef OF_EXIST
+#undef HFILE_ERROR
+#undef SW_HIDE
+#undef SW_SHOW
+#undef INFINITE
+#undef OFS_MAXPATHNAME
 
 namespace platform {
 using ::BITMAPINFO;
@@ -32,8 +66,22 @@ using ::HWND;
 using ::LONG;
 using ::OFSTRUCT;
 using ::OVERLAPPED;
+using ::RGBQUAD;
 using ::UINT;
 using ::WORD;
+
+constexpr DWORD SRCCOPY = win32_values::srccopy;
+constexpr UINT DIB_RGB_COLORS = win32_values::dib_rgb_colors;
+constexpr DWORD BI_RGB = win32_values::bi_rgb;
+constexpr UINT OF_READ = win32_values::of_read;
+constexpr UINT OF_WRITE = win32_values::of_write;
+constexpr UINT OF_CREATE = win32_values::of_create;
+constexpr UINT OF_EXIST = win32_values::of_exist;
+constexpr HFILE HFILE_ERROR = win32_values::hfile_error;
+constexpr int SW_HIDE = win32_values::sw_hide;
+constexpr int SW_SHOW = win32_values::sw_show;
+constexpr DWORD INFINITE = win32_values::infinite;
+constexpr int OFS_MAXPATHNAME = win32_values::ofs_maxpathname;
 
 using ::BitBlt;
 using ::CloseHandle;
@@ -57,7 +105,9 @@ using ::StretchBlt;
 using ::WriteFile;
 
 // OpenFile gives an HFILE; the read, write and close calls take a HANDLE.
-inline HANDLE file_handle(HFILE file) { return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(file)); }
+inline HANDLE file_handle(HFILE file) {
+  return reinterpret_cast<HANDLE>(static_cast<INT_PTR>(file));
+}
 }  // namespace platform
 
 #else  // our own layer

@@ -1,0 +1,41 @@
+// The current Display on Windows: the real desktop unless a program puts another in place.
+#include "platform/display.h"
+
+#include <utility>
+
+#include "platform/windows/desktop_display.h"
+
+namespace platform {
+namespace {
+
+std::unique_ptr<Display>& installed_display() {
+  static std::unique_ptr<Display> display;
+  return display;
+}
+
+}  // namespace
+
+Surface Display::snapshot() const {
+  Surface screen(width(), height());
+  read(0, 0, screen);
+  return screen;
+}
+
+Display& current_display() {
+  std::unique_ptr<Display>& display = installed_display();
+  if (!display) display = make_desktop_display();
+  return *display;
+}
+
+std::unique_ptr<Display> set_display(std::unique_ptr<Display> display) {
+  return std::exchange(installed_display(), std::move(display));
+}
+
+DisplayScope::DisplayScope(std::unique_ptr<Display> display)
+    : previous_(set_display(std::move(display))) {}
+
+DisplayScope::~DisplayScope() {
+  set_display(std::move(previous_));
+}
+
+}  // namespace platform
