@@ -244,8 +244,8 @@ void place_exact(Bitmap24& output, const FramePlan& plan, std::int64_t dx, doubl
   const long double px = std::rint((wide_dx + ry) * plan.c);
   const long double py = std::rint((wide_dx * plan.t + dy) * plan.c);
   // Anything beyond ±2^40 lies far outside every output (and NaN fails the test too).
-  constexpr long double far = 0x1p40L;
-  if (!(std::fabs(px) < far && std::fabs(py) < far)) return;
+  constexpr long double beyond_every_output = 0x1p40L;
+  if (!(std::fabs(px) < beyond_every_output && std::fabs(py) < beyond_every_output)) return;
   place_clipped(output, static_cast<std::int64_t>(px) + plan.cx,
                 static_cast<std::int64_t>(py) + plan.cy, pixel);
 }

@@ -29,7 +29,7 @@ namespace {
 constexpr double margin = 0.25;
 constexpr std::int64_t band_rows = 16;
 
-bool near(double value, double integer) {
+bool within_margin(double value, double integer) {
   return std::fabs(value - integer) <= margin;
 }
 
@@ -53,11 +53,11 @@ bool quarter_turn_of(const FramePlan& plan, QuarterTurn& turn) {
     const double x_first = (first + ry) * plan.c;
     const double x_last = (last + ry) * plan.c;
     const double x = round_small(x_first);
-    if (!near(x_first, x) || !near(x_last, x)) return false;
+    if (!within_margin(x_first, x) || !within_margin(x_last, x)) return false;
     const double y_first = (first * plan.t + dy) * plan.c - s * first;
     const double y_last = (last * plan.t + dy) * plan.c - s * last;
     const double row_k = round_small(y_first);
-    if (!near(y_first, row_k) || !near(y_last, row_k)) return false;
+    if (!within_margin(y_first, row_k) || !within_margin(y_last, row_k)) return false;
     if (y == 1) {
       k = row_k;
       turn.columns.reserve(static_cast<std::size_t>(plan.rows));

@@ -1,0 +1,46 @@
+# The tests of the Windows build. GoogleTest is built from Debian's sources with the cross
+# compiler (Debian ships no MinGW build of it). The tests run under Wine, the emulator of the
+# cross build, and are listed when ctest runs rather than at build time, so that building needs no
+# Wine. Of the common tests, those that drive our own Linux layer (its handle counts, traces or
+# headless display) do not build here: a source is left out when it or a header of tests/ it
+# includes names that layer.
+# An area whose sources are all left out has no program. tests/windows holds what only Windows runs.
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+foreach(lib gtest gtest_main gmock gmock_main)
+  if(NOT TARGET GTest::${lib})
+    add_library(GTest::${lib} ALIAS ${lib})
+  endif()
+endforeach()
+
+set(TWIRLIX_LINUX_LAYER_MARKERS "platform/layer\\.h|platform/linux/|make_headless_display")
+
+# Areas that test the Linux layer, tools that need Debian's Linux-only libraries, or packages
+# loaded as ELF libraries.
+set(TWIRLIX_LINUX_ONLY_TEST_AREAS platform tools package component_effects effect_frame)
+
+function(twirlix_windows_test_sources out)
+  set(kept "")
+  foreach(src ${ARGN})
+    file(READ ${src} text)
+    set(texts "${text}")
+    get_filename_component(src_dir ${src} DIRECTORY)
+    string(REGEX MATCHALL "#include \"[^\"]+\"" local_includes "${text}")
+    foreach(line ${local_includes})
+      string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" header "${line}")
+      foreach(candidate ${src_dir}/${header} ${TWIRLIX_ROOT}/${header})
+        if(candidate MATCHES "/tests/" AND EXISTS ${candidate})
+          file(READ ${candidate} header_text)
+          string(APPEND texts "${header_text}")
+          break()
+        endif()
+      endforeach()
+    endforeach()
+    if(NOT texts MATCHES "${TWIRLIX_LINUX_LAYER_MARKERS}")
+      list(APPEND kept ${src})
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+set(TWIRLIX_TEST_DISCOVERY DISCOVERY_MODE PRE_TEST)
