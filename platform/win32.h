@@ -195,8 +195,8 @@ HDC CreateCompatibleDC(HDC dc);
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int source_x,
-            int source_y, DWORD rop);
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+            DWORD rop);
 BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int source_x,
                 int source_y, int source_width, int source_height, DWORD rop);
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,

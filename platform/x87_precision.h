@@ -30,7 +30,9 @@ inline void set_x87_control_word(std::uint16_t word) {
 #else
 #define TWIRLIX_HAS_X87 0
 
-inline std::uint16_t x87_control_word() { return 0; }
+inline std::uint16_t x87_control_word() {
+  return 0;
+}
 inline void set_x87_control_word(std::uint16_t) {}
 
 #endif

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "effect/compose/compose_frame_kernels.h"
+#include "platform/x87_precision.h"
 
 namespace effect {
 namespace compose {
@@ -83,6 +84,7 @@ void place_frame(Kernel kernel, Bitmap24& output, const Bitmap24& frame, const F
 void compose_frame_with(Kernel kernel, Bitmap24& output, const Bitmap24& background,
                         const Bitmap24& frame, std::uint32_t w, std::int32_t q, double angle,
                         std::int32_t cx, std::int32_t cy) {
+  const platform::X87PrecisionScope extended;
   if (&output == &frame) {
     // The frame would be overwritten while it is read: compose from a copy of it.
     const Bitmap24 frame_copy = frame;
@@ -106,6 +108,7 @@ void compose_frame_with(Kernel kernel, Bitmap24& output, const Bitmap24& backgro
 
 void place_over(Kernel kernel, Bitmap24& output, const Bitmap24& frame, std::uint32_t w,
                 std::int32_t q, double angle, std::int32_t cx, std::int32_t cy) {
+  const platform::X87PrecisionScope extended;
   const FramePlan plan = make_plan(output, frame, w, q, angle, cx, cy);
   if (plan.rows > 0 && plan.columns > 0) place_frame(kernel, output, frame, plan);
 }

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "effect/compose/compose_frame.h"
+#include "platform/x87_precision.h"
 
 namespace effect::reference {
 
@@ -33,6 +34,7 @@ void store_if_inside(Bitmap24& output, long double X, long double Y, const std::
 
 Bitmap24 Compose_Frame(const Bitmap24& background, const Bitmap24& frame, std::uint32_t w,
                        std::int32_t q, double angle, std::int32_t cx, std::int32_t cy) {
+  const platform::X87PrecisionScope extended;
   Bitmap24 output = background;
 
   const long double wide_angle = angle;

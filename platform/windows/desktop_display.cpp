@@ -45,8 +45,7 @@ void paint_content(HWND window) {
     const BITMAPINFO info = top_down_header(content.width(), content.height());
     ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(content.width()),
                         static_cast<DWORD>(content.height()), 0, 0, 0,
-                        static_cast<UINT>(content.height()), content.data(), &info,
-                        DIB_RGB_COLORS);
+                        static_cast<UINT>(content.height()), content.data(), &info, DIB_RGB_COLORS);
   }
   ::EndPaint(window, &paint);
 }
@@ -143,9 +142,9 @@ class DesktopDisplay final : public Display {
 
   HWND create_window(Rect bounds) override {
     register_window_class();
-    const HWND window = ::CreateWindowExA(
-        WS_EX_TOOLWINDOW, window_class_name, "", WS_POPUP, bounds.left, bounds.top,
-        bounds.width, bounds.height, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    const HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW, window_class_name, "", WS_POPUP,
+                                          bounds.left, bounds.top, bounds.width, bounds.height,
+                                          nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     if (window != nullptr) window_states()[window] = WindowState{bounds, Surface()};
     return window;
   }
