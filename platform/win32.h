@@ -84,17 +84,9 @@ constexpr DWORD INFINITE = win32_values::infinite;
 constexpr int OFS_MAXPATHNAME = win32_values::ofs_maxpathname;
 
 using ::BitBlt;
-using ::CloseHandle;
-using ::CreateCompatibleDC;
-using ::CreateDIBSection;
-using ::DeleteDC;
-using ::DeleteObject;
-using ::GetDC;
 using ::GetDIBits;
 using ::GetTempPathA;
-using ::OpenFile;
 using ::ReadFile;
-using ::ReleaseDC;
 using ::RestoreDC;
 using ::SaveDC;
 using ::SelectObject;
@@ -103,6 +95,20 @@ using ::ShowWindow;
 using ::Sleep;
 using ::StretchBlt;
 using ::WriteFile;
+
+// The calls that make and free device contexts, sections and files go to the real API through
+// thin wrappers that count what is alive (platform/windows/tracked_handles.h), since neither
+// Windows nor Wine can be asked for those counts per kind: GetGuiResources gives one total, and
+// Wine answers it with 0.
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
+BOOL DeleteObject(HGDIOBJ object);
+HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style);
+BOOL CloseHandle(HANDLE handle);
 
 // OpenFile gives an HFILE; the read, write and close calls take a HANDLE.
 inline HANDLE file_handle(HFILE file) {

@@ -1,0 +1,82 @@
+// A handle counts from the successful call that made it until the successful call that frees
+// it. Each kind is a set of live handles, so that freeing one twice, or freeing what another
+// call made, does not disturb the counts.
+#include "platform/windows/tracked_handles.h"
+
+#include <set>
+
+#include "platform/win32.h"
+
+namespace platform {
+namespace {
+
+struct Tracked {
+  std::set<const void*> device_contexts;
+  std::set<const void*> bitmaps;
+  std::set<const void*> files;
+};
+
+Tracked& tracked() {
+  static Tracked handles;
+  return handles;
+}
+
+}  // namespace
+
+LiveHandles live_handles() {
+  const Tracked& t = tracked();
+  return LiveHandles{static_cast<int>(t.device_contexts.size()), static_cast<int>(t.bitmaps.size()),
+                     static_cast<int>(t.files.size())};
+}
+
+HDC GetDC(HWND window) {
+  const HDC dc = ::GetDC(window);
+  if (dc != nullptr) tracked().device_contexts.insert(dc);
+  return dc;
+}
+
+int ReleaseDC(HWND window, HDC dc) {
+  const int released = ::ReleaseDC(window, dc);
+  if (released != 0) tracked().device_contexts.erase(dc);
+  return released;
+}
+
+HDC CreateCompatibleDC(HDC dc) {
+  const HDC memory = ::CreateCompatibleDC(dc);
+  if (memory != nullptr) tracked().device_contexts.insert(memory);
+  return memory;
+}
+
+BOOL DeleteDC(HDC dc) {
+  const BOOL deleted = ::DeleteDC(dc);
+  if (deleted) tracked().device_contexts.erase(dc);
+  return deleted;
+}
+
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset) {
+  const HBITMAP bitmap = ::CreateDIBSection(dc, info, usage, bits, section, offset);
+  if (bitmap != nullptr) tracked().bitmaps.insert(bitmap);
+  return bitmap;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  const BOOL deleted = ::DeleteObject(object);
+  if (deleted) tracked().bitmaps.erase(object);
+  return deleted;
+}
+
+HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style) {
+  const HFILE file = ::OpenFile(path, info, style);
+  // The existence test closes the file again before it returns.
+  if (file != HFILE_ERROR && (style & OF_EXIST) == 0) tracked().files.insert(file_handle(file));
+  return file;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+  const BOOL closed = ::CloseHandle(handle);
+  if (closed) tracked().files.erase(handle);
+  return closed;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# CI phase: the 32-bit Windows build. Installs MinGW-w64 (i686), Wine and Xvfb, cross-builds the
+# `windows` preset and runs its tests under Wine in a fresh prefix of its own: first the tests
+# that need no screen, with no X display; then, after the wine server has stopped, the screen
+# tests (WinScreen.*) on an Xvfb that xvfb-run starts on a free display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$SECONDS
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+apt_install() {
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=600 "$@" >/dev/null
+}
+packages=(cmake ninja-build g++-mingw-w64-i686 googletest wine wine32:i386 xvfb xauth)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}" >&2
+  dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
+  $SUDO apt-get update -qq -o DPkg::Lock::Timeout=600
+  apt_install "${missing[@]}"
+fi
+
+jobs=$(nproc)
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/twirlix-wine-XXXXXX")
+export WINEPREFIX WINEARCH=win32 WINEDEBUG=-all
+stop_wine() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+}
+cleanup() {
+  stop_wine
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+wineboot -i >/dev/null 2>&1
+wineserver -w
+
+env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset windows -j "$jobs" -E '^WinScreen\.'
+stop_wine
+# The screen tests share the one screen: one at a time.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows -R '^WinScreen\.'
+stop_wine
+
+echo "windows phase: $((SECONDS - started)) s" >&2
