@@ -4,6 +4,10 @@
 
 #include "host/text/cp1251.h"
 
+#ifdef _WIN32
+#include "host/dialogs/message_box_presenter.h"
+#endif
+
 namespace host {
 namespace {
 
@@ -20,9 +24,14 @@ class StderrPresenter : public MessagePresenter {
   }
 };
 
+// On Windows the system's own message box; elsewhere a line on standard error.
 MessagePresenter& default_presenter() {
+#ifdef _WIN32
+  return message_box_presenter();
+#else
   static StderrPresenter presenter;
   return presenter;
+#endif
 }
 
 MessagePresenter*& current_presenter() {

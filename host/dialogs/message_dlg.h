@@ -2,7 +2,8 @@
 //
 // The message is Windows-1251 text. The default presenter writes it, converted to UTF-8, on a
 // line of its own to standard error and answers as if the first offered of OK, Cancel, No was
-// pressed (mrNone when none of them is offered). Tests and tools put their own presenter in
+// pressed (mrNone when none of them is offered); on Windows it is the system's message box
+// (host/dialogs/message_box_presenter.h). Tests and tools put their own presenter in
 // place for a scope (MessagePresenterScope; MessageDlgRecorder in host/message_dlg_recorder.h
 // records the calls). Main thread only.
 #pragma once

@@ -31,6 +31,8 @@ TEST(MessageDlg, ScopesNestAndPutThePreviousPresenterBack) {
   EXPECT_EQ(outer.calls()[0].message, "outer");
 }
 
+// On Windows the default is the system's message box: tests/windows/screen/message_box_test.cpp.
+#ifndef _WIN32
 TEST(MessageDlg, TheDefaultWritesTheMessageAsUtf8ToStandardError) {
   testing::internal::CaptureStderr();
   const int answer = MessageDlg("\xCE\xF8\xE8\xE1\xEA\xE0 1", mtError, {mbOK}, 0);
@@ -40,5 +42,6 @@ TEST(MessageDlg, TheDefaultWritesTheMessageAsUtf8ToStandardError) {
   EXPECT_EQ(MessageDlg("?", mtConfirmation, {mbYes, mbNo}, 0), mrNo);
   testing::internal::GetCapturedStderr();
 }
+#endif
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/windows/message_pump.h"
 #include "platform/windows/tracked_handles.h"
 #include "tests/support/temp_dir_scope.h"
+#include "tests/windows/screen/screen_test.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ constexpr int form_left = 60;
 constexpr int form_top = 50;
 constexpr int form_width = 161;
 constexpr int form_height = 121;
-
-bool on_ci() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string(ci) == "true";
-}
-
-bool have_x_display() {
-  const char* display = std::getenv("DISPLAY");
-  return display != nullptr && *display != '\0';
-}
 
 // An asymmetric picture with distinct channels, so a mirror, a turn or a row shift shows.
 platform::Surface form_picture() {
@@ -86,16 +77,6 @@ platform::Surface screen_part(int left, int top, int width, int height) {
   platform::current_display().read(left, top, part);
   return part;
 }
-
-class WinScreen : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!have_x_display()) {
-      if (on_ci()) FAIL() << "no X display: the CI script runs these tests under xvfb-run";
-      GTEST_SKIP() << "no X display: run under xvfb-run -a";
-    }
-  }
-};
 
 struct Size {
   std::uint32_t w;
