@@ -19,6 +19,8 @@ set(TWIRLIX_LINUX_LAYER_MARKERS "platform/layer\\.h|platform/linux/|make_headles
 # Areas that test the Linux layer, tools that need Debian's Linux-only libraries, or packages
 # loaded as ELF libraries.
 set(TWIRLIX_LINUX_ONLY_TEST_AREAS platform tools package component_effects effect_frame)
+# tests/windows/packages is built below, against TwirlixHost.dll rather than the static libraries.
+list(APPEND TWIRLIX_LINUX_ONLY_TEST_AREAS windows_packages)
 
 function(twirlix_windows_test_sources out)
   set(kept "")
@@ -44,3 +46,15 @@ function(twirlix_windows_test_sources out)
   set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 set(TWIRLIX_TEST_DISCOVERY DISCOVERY_MODE PRE_TEST)
+
+# The package DLLs' test: it hosts packages, so it links the host as the DLL they import, and
+# nothing of the component, which must come from the packages.
+include(GoogleTest)
+if(TARGET TwirlixHost)
+  file(GLOB package_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/windows/packages/*.cpp)
+  add_executable(test_windows_packages ${package_test_sources})
+  target_link_libraries(test_windows_packages PRIVATE TwirlixHost version GTest::gtest
+                                                      GTest::gtest_main GTest::gmock)
+  add_dependencies(test_windows_packages ${TWIRLIX_PACKAGES})
+  gtest_discover_tests(test_windows_packages DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+endif()

@@ -1,6 +1,8 @@
 #include "host/packages/library_file_check.h"
 
-// ELF is how Linux packages are stored; a Windows host would load a PE file with LoadLibrary.
+// ELF is how Linux packages are stored. A Windows package is a PE file, whose sections the
+// system checks against the file when it maps the image: LoadLibrary refuses a file cut short
+// (tests/windows/packages shows it), so there is nothing to look at first.
 #ifndef _WIN32
 
 #include <elf.h>
@@ -130,6 +132,16 @@ std::optional<std::string> library_file_fault(const std::filesystem::path& file)
   if (auto fault = segments_fault(in, header, length, reach)) return fault;
   if (auto fault = sections_fault(header, reach)) return fault;
   if (reach > length) return cut_short(reach, length);
+  return std::nullopt;
+}
+
+}  // namespace host
+
+#else
+
+namespace host {
+
+std::optional<std::string> library_file_fault(const std::filesystem::path&) {
   return std::nullopt;
 }
 

@@ -1,10 +1,7 @@
 #include "host/packages/package_loader.h"
 
-// Packages are shared objects opened with dlopen; a Windows host would use LoadLibrary.
-#ifndef _WIN32
-
-#include <dlfcn.h>
-
+// Packages are shared libraries: ELF objects through dlopen on Linux, DLLs through LoadLibrary on
+// Windows (host/packages/shared_library.h).
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -13,6 +10,7 @@
 #include "host/objects/identifier.h"
 #include "host/packages/library_file_check.h"
 #include "host/packages/palette.h"
+#include "host/packages/shared_library.h"
 #include "host/text/cp1251.h"
 
 namespace host {
@@ -24,11 +22,6 @@ constexpr std::string_view startup_module = "SysInit";
 
 [[noreturn]] void refuse(const std::filesystem::path& file, const std::string& why) {
   throw EPackageError("Cannot load package " + file.string() + ": " + why);
-}
-
-std::string last_dl_error() {
-  const char* error = dlerror();
-  return error != nullptr ? error : "unknown error";
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -98,7 +91,7 @@ void check_table(const std::filesystem::path& file, const PackageInfoTable* tabl
 
 template <class Proc>
 Proc entry_point(void* library, const char* name) {
-  return reinterpret_cast<Proc>(dlsym(library, name));
+  return reinterpret_cast<Proc>(shared_library::symbol(library, name));
 }
 
 }  // namespace
@@ -123,7 +116,7 @@ std::vector<std::string> provided_packages(int generation) {
 // --- LoadedPackage ------------------------------------------------------------------------------
 
 void LoadedPackage::LibraryCloser::operator()(void* handle) const {
-  dlclose(handle);
+  shared_library::close(handle);
 }
 
 LoadedPackage::LoadedPackage(std::filesystem::path file,
@@ -222,7 +215,7 @@ PackageLoader::~PackageLoader() {
 const LoadedPackage& PackageLoader::load(const std::filesystem::path& given) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(given, error)) refuse(given, "there is no such file");
-  // dlopen searches the library path for a bare name; a package is always taken from its file.
+  // The system searches its library path for a bare name; a package is always taken from its file.
   const std::filesystem::path file = std::filesystem::absolute(given, error);
   if (error) refuse(given, error.message());
 
@@ -230,16 +223,15 @@ const LoadedPackage& PackageLoader::load(const std::filesystem::path& given) {
   if (const std::optional<std::string> fault = library_file_fault(file)) refuse(file, *fault);
 
   // A library that is in the process already would only be shared, not loaded again.
-  void* const present = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (present != nullptr) dlclose(present);
+  const bool present = shared_library::is_loaded(file);
 
-  dlerror();
-  void* const handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) refuse(file, "it is not a loadable library: " + last_dl_error());
+  std::string why;
+  void* const handle = shared_library::open(file, why);
+  if (handle == nullptr) refuse(file, "it is not a loadable library: " + why);
   std::unique_ptr<LoadedPackage> package(
       new LoadedPackage(file, std::unique_ptr<void, LoadedPackage::LibraryCloser>(handle)));
   package->read_entry_points();
-  if (present != nullptr) refuse(file, "package " + package->name() + " is loaded already");
+  if (present) refuse(file, "package " + package->name() + " is loaded already");
   check_fits(*package);
   package->start();
   packages_.push_back(std::move(package));
@@ -304,5 +296,3 @@ std::optional<ResourceBytes> PackageLoader::palette_bitmap(TClass cls) const {
 }
 
 }  // namespace host
-
-#endif  // _WIN32

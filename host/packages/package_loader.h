@@ -1,6 +1,6 @@
 // The package loader: brings a package of our host class library — a shared library — into the
 // process, checks it, runs its initialisation and its Register procedures, and takes it out again.
-// Linux only (dlopen); main thread only, like the rest of the host.
+// Linux (dlopen) and Windows (LoadLibrary); main thread only, like the rest of the host.
 //
 // Where the host ends and a package begins. A package holds the component and the effect engine
 // and nothing of the host class library or the platform layer. Its references to those
@@ -14,6 +14,11 @@
 // reference the component touches, with a second, unused copy of the host in each package
 // behind it. A program that loads packages must not contain the component itself, whose symbols
 // would then stand in for the package's.
+//
+// On Windows a DLL cannot leave references open for its host to bind: there the host and platform
+// libraries are one DLL of their own, TwirlixHost.dll, which the packages import and the host
+// program links, so the process again has one registry, palette, presenter and Display
+// (package/windows_packages.cmake).
 //
 // A package is opened with RTLD_NOW | RTLD_LOCAL: every symbol is bound at once, so a missing one
 // is a clear error at load rather than a crash later, and packages never bind to one another

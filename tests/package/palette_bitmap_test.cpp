@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "host/packages/dib_image.h"
@@ -134,6 +138,23 @@ TEST(PaletteBitmaps, AreTheSameInAllThreeBuilds) {
   ASSERT_FALSE(seven.empty());
   EXPECT_EQ(palette_bitmap_of(package_test::build_of(6)), seven);
   EXPECT_EQ(palette_bitmap_of(package_test::build_of(5)), seven);
+}
+
+// The Windows packages' resource script compiles the bitmap from a file (package/windows/); it
+// must hold this very DIB behind a BITMAPFILEHEADER, or the two builds would draw different
+// palette pictures.
+TEST_F(PaletteBitmap, IsTheDibOfTheWindowsResourceFile) {
+  const char* source = std::getenv("TWIRLIX_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(std::string(source) + "/package/windows/TTWIRLIX.bmp", std::ios::binary);
+  const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  constexpr std::size_t file_header_bytes = 14;
+  ASSERT_GT(file.size(), file_header_bytes);
+  EXPECT_EQ(file[0], 'B');
+  EXPECT_EQ(file[1], 'M');
+  EXPECT_EQ(u32(file, 2), file.size());
+  EXPECT_EQ(u32(file, 10), file_header_bytes + pixels_at);
+  EXPECT_EQ(Bytes(file.begin() + file_header_bytes, file.end()), dib());
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+# The packages of the Windows build: PacTwirlixD7.dll, PacTwirlixD6.dll and PacTwirlixD5.dll.
+#
+# A DLL cannot leave its references to the host open for the loading program to bind, as the
+# Linux packages do. So the host class library and the platform layer are one DLL of their own,
+# TwirlixHost.dll (every symbol exported), which the packages import and a program that loads
+# packages links instead of the static libraries: the process has one class registry, palette,
+# MessageDlg presenter and Display. A package holds the component and the effect engine, with its
+# package, registration and resource modules, exports all of them, and carries its resources
+# twice: in its information table, as on Linux, and as real resources compiled by windres
+# (package/windows/package.rc.in), which the system's own FindResource and GetFileVersionInfo read.
+enable_language(RC)
+add_library(TwirlixHost SHARED $<TARGET_OBJECTS:twirlix_host> $<TARGET_OBJECTS:twirlix_platform>)
+target_link_libraries(TwirlixHost PUBLIC gdi32 user32 kernel32)
+target_include_directories(TwirlixHost PUBLIC ${TWIRLIX_ROOT})
+set_target_properties(TwirlixHost PROPERTIES PREFIX "" WINDOWS_EXPORT_ALL_SYMBOLS ON)
+
+file(GLOB TWIRLIX_PACKAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+list(REMOVE_ITEM TWIRLIX_PACKAGE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/link_check.cpp)
+
+set(TWIRLIX_PALETTE_BITMAP ${CMAKE_CURRENT_SOURCE_DIR}/windows/TTWIRLIX.bmp)
+set(TWIRLIX_PACKAGES "")
+foreach(TWIRLIX_GENERATION 7 6 5)
+  set(package PacTwirlixD${TWIRLIX_GENERATION})
+  set(resources ${CMAKE_CURRENT_BINARY_DIR}/${package}.rc)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/package.rc.in ${resources} @ONLY)
+  add_library(${package} SHARED ${TWIRLIX_PACKAGE_SOURCES} ${resources}
+                                $<TARGET_OBJECTS:twirlix> $<TARGET_OBJECTS:twirlix_effect>)
+  target_compile_definitions(${package} PRIVATE TWIRLIX_GENERATION=${TWIRLIX_GENERATION})
+  target_include_directories(${package} PRIVATE ${TWIRLIX_ROOT})
+  target_link_libraries(${package} PRIVATE TwirlixHost)
+  set_target_properties(${package} PROPERTIES PREFIX "" OUTPUT_NAME ${package}
+                                              WINDOWS_EXPORT_ALL_SYMBOLS ON)
+  set_source_files_properties(${resources} PROPERTIES OBJECT_DEPENDS ${TWIRLIX_PALETTE_BITMAP})
+  list(APPEND TWIRLIX_PACKAGES ${package})
+endforeach()
+set(TWIRLIX_PACKAGES ${TWIRLIX_PACKAGES} PARENT_SCOPE)
