@@ -7,9 +7,9 @@
 // object or file is left behind by any public method, and the screen is as it was at the end.
 //
 // Wine's GetDIBits moves the rows our Linux layer moves for every form taller than one row, so
-// the stored files are the Linux bytes. Its SetDIBits moves each composed frame one row up
-// (tests/windows/scan_lines_test.cpp says exactly how); the frames here are checked by their
-// sizes, and the screen after the closing effect pixel for pixel.
+// the stored files are the Linux bytes. Its SetDIBits and StretchBlt change the frames' pixels;
+// opening_frames_test.cpp checks them against the Linux composition and says exactly how. Here
+// the frames are checked by their sizes, and the screen after the closing effect pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
