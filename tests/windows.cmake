@@ -58,3 +58,11 @@ if(TARGET TwirlixHost)
   add_dependencies(test_windows_packages ${TWIRLIX_PACKAGES})
   gtest_discover_tests(test_windows_packages DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endif()
+
+# twirlix-play's whole run on the screen: a screen test, so its name puts it in the Xvfb phase.
+if(TARGET twirlix_play)
+  add_test(NAME WinScreen.PlayShowsAFormsWholeLife
+           COMMAND twirlix_play --shown-ms 200 --frame-pause 0 --showings 2)
+  set_tests_properties(WinScreen.PlayShowsAFormsWholeLife PROPERTIES
+    PASS_REGULAR_EXPRESSION "showing 2: opening [1-9][0-9]* frames, closing [1-9][0-9]* frames")
+endif()
