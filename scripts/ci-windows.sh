@@ -25,7 +25,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-cmake --preset windows >/dev/null
+cmake --preset windows -DTWIRLIX_WERROR=ON >/dev/null
 cmake --build --preset windows -j "$jobs"
 
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/twirlix-wine-XXXXXX")

@@ -9,6 +9,8 @@ set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 foreach(lib gtest gtest_main gmock gmock_main)
+  # Not our code: none of our warnings, so that TWIRLIX_WERROR builds it too.
+  target_compile_options(${lib} PRIVATE -w)
   if(NOT TARGET GTest::${lib})
     add_library(GTest::${lib} ALIAS ${lib})
   endif()

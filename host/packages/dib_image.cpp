@@ -99,10 +99,12 @@ DibImage DibImage::read(std::span<const unsigned char> dib) {
   std::size_t at = header.size;
   if (colours * 4 > dib.size() - at)
     fail(std::to_string(colours) + " colours do not fit in what follows the header");
+  // What follows the header holds them all, so their count fits a size_t on every build.
+  const auto colour_entries = static_cast<std::size_t>(colours);
   if (header.bit_count <= 8)
-    for (std::uint64_t i = 0; i < colours; ++i)
+    for (std::size_t i = 0; i < colour_entries; ++i)
       image.colour_table_.push_back({dib[at + 4 * i + 2], dib[at + 4 * i + 1], dib[at + 4 * i]});
-  at += colours * 4;
+  at += colour_entries * 4;
 
   // check_shape has kept both sides between 1 and max_side.
   const auto width = static_cast<std::size_t>(image.width_);

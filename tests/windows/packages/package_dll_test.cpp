@@ -118,7 +118,9 @@ TEST_P(PackageDll, PutsOneTTwirlixOnTheNewComponentPageWithItsResources) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, PackageDll, ::testing::Values(5, 6, 7),
-                         [](const auto& info) { return "D" + std::to_string(info.param); });
+                         [](const auto& generation) {
+                           return "D" + std::to_string(generation.param);
+                         });
 
 struct Refusal {
   const char* name;
