@@ -55,6 +55,7 @@ include(GoogleTest)
 if(TARGET TwirlixHost)
   file(GLOB package_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/windows/packages/*.cpp)
   add_executable(test_windows_packages ${package_test_sources})
+  target_include_directories(test_windows_packages PRIVATE ${TWIRLIX_ROOT})
   target_link_libraries(test_windows_packages PRIVATE TwirlixHost version GTest::gtest
                                                       GTest::gtest_main GTest::gmock)
   add_dependencies(test_windows_packages ${TWIRLIX_PACKAGES})
