@@ -9,6 +9,12 @@
 #include "effect/compose/compose_frame_kernels.h"
 #include "platform/x87_precision.h"
 
+// The fast kernels' error bounds assume doubles rounded once to IEEE double, as SSE2 rounds them;
+// x87 doubles carry extra bits between operations and move pixels.
+#if defined(__i386__) && !defined(__SSE2_MATH__)
+#error "build the 32-bit x86 library with -msse2 -mfpmath=sse (cmake/i686-w64-mingw32.cmake)"
+#endif
+
 namespace effect {
 namespace compose {
 namespace {

@@ -128,6 +128,8 @@ TEST_F(WinScreen, TwoShowingsStoreTheLinuxBytesAndLeaveTheScreenAsItWas) {
     EXPECT_EQ(twirlix->effect_done(), !first);
     form.Show();
     platform::pump_messages();
+    twirlix->Rotate_Resize();
+    EXPECT_EQ(platform::live_handles(), first ? none : held_image) << "Rotate_Resize makes none";
     EXPECT_EQ(screen_part(form_left, form_top, form_width, form_height), picture)
         << "the popup paints its picture in WM_PAINT";
     twirlix->Rotate_Closes();
