@@ -1,6 +1,8 @@
 // What the component tests stand on: a headless screen, a form of a chosen size on it, a
 // private temporary directory named by TMPDIR, a clock that records pauses instead of sleeping,
-// and a recorder of the message boxes shown.
+// and a recorder of the message boxes shown. On Windows the form is on the real desktop (it makes
+// no window unless asked) and pauses are real: the tests built there show nothing and wait for
+// nothing.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,10 +12,12 @@
 #include <string>
 
 #include "component/TTwirlix.h"
-#include "host/objects/TForm.h"
 #include "host/dialogs/message_dlg_recorder.h"
+#include "host/objects/TForm.h"
 #include "platform/display.h"
+#ifndef _WIN32  // Linux layer
 #include "platform/layer.h"
+#endif  // Linux layer
 #include "tests/support/temp_dir_scope.h"
 
 namespace component_test {
@@ -28,9 +32,11 @@ class ComponentTest : public ::testing::Test {
   explicit ComponentTest(int form_width = 1000, int form_height = 600);
 
   PrivateTempDir temp_;
+#ifndef _WIN32  // Linux layer
   platform::DisplayScope display_{platform::make_headless_display(1024, 768)};
   platform::RecordingClock clock_;
   platform::SleepClockScope clock_scope_{clock_};
+#endif  // Linux layer
   host::MessageDlgRecorder messages_;
   host::TForm form_{nullptr};
 };

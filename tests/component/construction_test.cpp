@@ -32,7 +32,7 @@ TEST_F(ComponentTest, StartsWithTheDefaultsOnAForm1000Wide) {
   EXPECT_EQ(t.image_bitmap(), nullptr);
   EXPECT_EQ(t.image_width(), 0);
   EXPECT_EQ(t.image_height(), 0);
-  EXPECT_EQ(t.temp_dir(), temp_.path() + "/");
+  EXPECT_EQ(t.temp_dir(), temp_.temp_dir());
   EXPECT_TRUE(messages_.calls().empty());
 }
 
@@ -83,10 +83,18 @@ TEST_F(ComponentTest, KeepsNoTemporaryDirectoryThatDoesNotFit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
     std::string dir(c.length, 'd');  // "/ddd…", built so as not to trip GCC 12's -Wrestrict
+#ifdef _WIN32
+    // A full path, as the system gives it back ("C:\ddd…"): one without its drive it would
+    // lengthen.
+    dir.replace(0, 3, "C:\\");
+    const char separator = '\\';
+#else
     dir.front() = '/';
+    const char separator = '/';
+#endif
     const TmpDirEnv env(dir);
     const TTwirlix t(&form_);
-    EXPECT_EQ(t.temp_dir(), c.fits ? dir + "/" : "");
+    EXPECT_EQ(t.temp_dir(), c.fits ? dir + separator : "");
   }
 }
 
