@@ -87,14 +87,21 @@ void place_frame(Kernel kernel, Bitmap24& output, const Bitmap24& frame, const F
   place_frame_portable(output, frame, plan);
 }
 
-void compose_frame_with(Kernel kernel, Bitmap24& output, const Bitmap24& background,
-                        const Bitmap24& frame, std::uint32_t w, std::int32_t q, double angle,
-                        std::int32_t cx, std::int32_t cy) {
-  const platform::X87PrecisionScope extended;
+namespace {
+
+void place_over_extended(Kernel kernel, Bitmap24& output, const Bitmap24& frame, std::uint32_t w,
+                         std::int32_t q, double angle, std::int32_t cx, std::int32_t cy) {
+  const FramePlan plan = make_plan(output, frame, w, q, angle, cx, cy);
+  if (plan.rows > 0 && plan.columns > 0) place_frame(kernel, output, frame, plan);
+}
+
+void compose_frame_extended(Kernel kernel, Bitmap24& output, const Bitmap24& background,
+                            const Bitmap24& frame, std::uint32_t w, std::int32_t q, double angle,
+                            std::int32_t cx, std::int32_t cy) {
   if (&output == &frame) {
     // The frame would be overwritten while it is read: compose from a copy of it.
     const Bitmap24 frame_copy = frame;
-    compose_frame_with(kernel, output, background, frame_copy, w, q, angle, cx, cy);
+    compose_frame_extended(kernel, output, background, frame_copy, w, q, angle, cx, cy);
     return;
   }
   if (&output != &background && output.width() == background.width() &&
@@ -109,14 +116,28 @@ void compose_frame_with(Kernel kernel, Bitmap24& output, const Bitmap24& backgro
     return;
   }
   copy_background(output, background);
-  place_over(kernel, output, frame, w, q, angle, cx, cy);
+  place_over_extended(kernel, output, frame, w, q, angle, cx, cy);
+}
+
+}  // namespace
+
+void compose_frame_with(Kernel kernel, Bitmap24& output, const Bitmap24& background,
+                        const Bitmap24& frame, std::uint32_t w, std::int32_t q, double angle,
+                        std::int32_t cx, std::int32_t cy) {
+  platform::in_extended_precision(
+      [&](std::uint32_t width, std::int32_t height, double turn, std::int32_t x, std::int32_t y) {
+        compose_frame_extended(kernel, output, background, frame, width, height, turn, x, y);
+      },
+      w, q, angle, cx, cy);
 }
 
 void place_over(Kernel kernel, Bitmap24& output, const Bitmap24& frame, std::uint32_t w,
                 std::int32_t q, double angle, std::int32_t cx, std::int32_t cy) {
-  const platform::X87PrecisionScope extended;
-  const FramePlan plan = make_plan(output, frame, w, q, angle, cx, cy);
-  if (plan.rows > 0 && plan.columns > 0) place_frame(kernel, output, frame, plan);
+  platform::in_extended_precision(
+      [&](std::uint32_t width, std::int32_t height, double turn, std::int32_t x, std::int32_t y) {
+        place_over_extended(kernel, output, frame, width, height, turn, x, y);
+      },
+      w, q, angle, cx, cy);
 }
 
 }  // namespace compose

@@ -30,11 +30,8 @@ void store_if_inside(Bitmap24& output, long double X, long double Y, const std::
   std::memcpy(output.row(row) + 3 * static_cast<std::size_t>(column), pixel, 3);
 }
 
-}  // namespace
-
-Bitmap24 Compose_Frame(const Bitmap24& background, const Bitmap24& frame, std::uint32_t w,
-                       std::int32_t q, double angle, std::int32_t cx, std::int32_t cy) {
-  const platform::X87PrecisionScope extended;
+Bitmap24 compose_extended(const Bitmap24& background, const Bitmap24& frame, std::uint32_t w,
+                          std::int32_t q, double angle, std::int32_t cx, std::int32_t cy) {
   Bitmap24 output = background;
 
   const long double wide_angle = angle;
@@ -64,6 +61,17 @@ Bitmap24 Compose_Frame(const Bitmap24& background, const Bitmap24& frame, std::u
     }
   }
   return output;
+}
+
+}  // namespace
+
+Bitmap24 Compose_Frame(const Bitmap24& background, const Bitmap24& frame, std::uint32_t w,
+                       std::int32_t q, double angle, std::int32_t cx, std::int32_t cy) {
+  return platform::in_extended_precision(
+      [&](std::uint32_t width, std::int32_t height, double turn, std::int32_t x, std::int32_t y) {
+        return compose_extended(background, frame, width, height, turn, x, y);
+      },
+      w, q, angle, cx, cy);
 }
 
 }  // namespace effect::reference
