@@ -18,11 +18,21 @@ endforeach()
 
 set(TWIRLIX_LINUX_LAYER_MARKERS "platform/layer\\.h|platform/linux/|make_headless_display")
 
-# Areas that test the Linux layer, tools that need Debian's Linux-only libraries, or packages
-# loaded as ELF libraries.
-set(TWIRLIX_LINUX_ONLY_TEST_AREAS platform tools package component_effects effect_frame)
+# Areas that test the Linux layer or its X11 display, tools that need Debian's Linux-only
+# libraries, or packages loaded as ELF libraries; each with the areas below it.
+set(TWIRLIX_LINUX_ONLY_TEST_AREAS platform tools package component_effects component_x11
+    effect_frame)
 # tests/windows/packages is built below, against TwirlixHost.dll rather than the static libraries.
 list(APPEND TWIRLIX_LINUX_ONLY_TEST_AREAS windows_packages)
+
+function(twirlix_linux_only_area area out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(linux_only ${TWIRLIX_LINUX_ONLY_TEST_AREAS})
+    if(area STREQUAL linux_only OR area MATCHES "^${linux_only}_")
+      set(${out} TRUE PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
 
 # A file's text without its blocks for the Linux layer alone: a header that serves both builds
 # writes those parts between "#ifndef _WIN32  // Linux layer" and "#endif  // Linux layer".
