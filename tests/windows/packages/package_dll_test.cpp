@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +18,7 @@
 #include "host/packages/package_loader.h"
 #include "host/packages/palette.h"
 #include "platform/win32.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -129,8 +132,21 @@ struct Refusal {
   const char* reason;
 };
 
+// The first half of a package, as a copy that stopped half way leaves it.
+std::filesystem::path cut_short_copy(const test_support::ScratchDir& dir) {
+  std::ifstream in(package_file(7), std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+  const std::filesystem::path copy = dir.file("PacTwirlixD7.dll");
+  std::ofstream(copy, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+  return copy;
+}
+
 TEST(PackageDllLoader, RefusesWhatIsNoPackageOfThisHost) {
+  const test_support::ScratchDir scratch;
   const Refusal refusals[] = {
+      {"a package cut short", 7, cut_short_copy(scratch), "it is not a loadable library"},
       {"missing file", 7, program_directory() / "NoSuchPackage.dll", "there is no such file"},
       {"a DLL that is no package", 7, program_directory() / "libwinpthread-1.dll",
        "it is not a package"},
