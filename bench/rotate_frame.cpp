@@ -1,0 +1,209 @@
+// The whole frame: Rotate_Frame through the platform layer on the headless display, set up as the
+// effects set it up (EffectStage), against its bound: a memcpy of every copy a frame must make
+// plus the placement of the frame pixels alone (`placement_only` of bench_compose_frame), measured
+// in the same benchmark, so the ratio compares like with like. See bench/README.md.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "effect/Bitmap24.h"
+#include "effect/compose/compose_frame_kernels.h"
+#include "effect/effect_stage.h"
+#include "effect/rotate_frame.h"
+#include "platform/display.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using effect::Bitmap24;
+
+struct Form {
+  int width;
+  int height;
+};
+
+struct FrameSize {
+  std::string name;
+  std::uint32_t w;
+  std::int32_t q;
+};
+
+const Form forms[] = {{1920, 1080}, {3840, 2160}};
+const double angles[] = {0.0, 0.3};
+
+Bitmap24 random_picture(int width, int height, std::uint64_t seed) {
+  Bitmap24 picture(width, height);
+  std::mt19937_64 random(seed);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = picture.row(y);
+    for (std::size_t i = 0; i < 3 * static_cast<std::size_t>(width); i += 8) {
+      const std::uint64_t eight = random();
+      std::memcpy(row + i, &eight,
+                  std::min<std::size_t>(8, 3 * static_cast<std::size_t>(width) - i));
+    }
+  }
+  return picture;
+}
+
+// The opening effect's frame of width w: q = Round((H ÷ W) × w).
+std::int32_t opening_height(const Form& form, std::uint32_t w) {
+  return static_cast<std::int32_t>(
+      std::nearbyint(static_cast<long double>(form.height) / form.width * w));
+}
+
+// The widest opening frame: the last whose diagonal stays below the form's shorter side.
+std::uint32_t widest_opening_frame(const Form& form) {
+  const auto shorter = static_cast<std::uint32_t>(std::min(form.width, form.height));
+  std::uint32_t w = 1;
+  while (true) {
+    const long double q = opening_height(form, w + 1);
+    const long double d =
+        std::nearbyint(std::sqrt(static_cast<long double>(w + 1) * (w + 1) + q * q));
+    if (d >= shorter) return w;
+    ++w;
+  }
+}
+
+std::vector<FrameSize> frame_sizes(const Form& form) {
+  const std::uint32_t widest = widest_opening_frame(form);
+  return {
+      {"mid", widest / 2, opening_height(form, widest / 2)},
+      {"opening", widest, opening_height(form, widest)},
+      {"full", static_cast<std::uint32_t>(form.width), form.height},
+  };
+}
+
+// Every frame is shown; no pause.
+class ShowEveryFrame final : public effect::FrameSteps {
+ public:
+  bool show(int) override { return true; }
+  void advance(bool) override {}
+  void pause(bool) override {}
+};
+
+// A form filling a headless screen of its size, its picture in the source work context, and the
+// stage prepared for frames, as the opening effect has them before its first frame.
+class FrameStage {
+ public:
+  explicit FrameStage(const Form& form)
+      : display_(platform::make_headless_display(random_picture(form.width, form.height, 1))),
+        stage_(0, 0, form.width, form.height) {
+    const platform::HBITMAP source = stage_.make_source_image(form.width, form.height);
+    effect::write_rows(stage_.source_work(), source, random_picture(form.width, form.height, 2));
+    platform::SelectObject(stage_.source_work(), source);
+    stage_.prepare_frames();
+    setup_ = stage_.frame_setup(form.width, form.height);
+  }
+  FrameStage(const FrameStage&) = delete;
+  FrameStage& operator=(const FrameStage&) = delete;
+
+  const effect::FrameSetup& setup() const { return setup_; }
+
+ private:
+  platform::DisplayScope display_;
+  effect::EffectStage stage_;
+  effect::FrameSetup setup_;
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void copy(Bitmap24& target, const Bitmap24& source) {
+  std::memcpy(target.data(), source.data(), source.size_bytes());
+}
+
+// What a frame cannot do without, each on buffers of its own: the background copied into the
+// output pixels, the output pixels into the output section, the section to the screen, the strip
+// to the screen, the stretched rows into the frame section and the section into the frame
+// pixels; and the placement of the frame pixels over the output.
+struct Bound {
+  double copies = 0;
+  double placement = 0;
+};
+
+Bound measure_bound(const Form& form, const FrameSize& size, double angle) {
+  const Bitmap24 background = random_picture(form.width, form.height, 3);
+  Bitmap24 output = background, section(form.width, form.height), screen(form.width, form.height);
+  const Bitmap24 strip = random_picture(form.width, 4, 4);
+  Bitmap24 screen_strip(form.width, 4);
+  const Bitmap24 stretched = random_picture(static_cast<int>(size.w), size.q, 5);
+  Bitmap24 frame_section(static_cast<int>(size.w), size.q), frame(static_cast<int>(size.w), size.q);
+  copy(frame, stretched);
+
+  std::vector<double> copies, placements;
+  const Clock::time_point begin = Clock::now();
+  while (copies.size() < 10 || (seconds_since(begin) < 0.3 && copies.size() < 1000)) {
+    const Clock::time_point start = Clock::now();
+    copy(frame_section, stretched);
+    copy(frame, frame_section);
+    copy(output, background);
+    copy(section, output);
+    copy(screen, section);
+    copy(screen_strip, strip);
+    benchmark::ClobberMemory();
+    const Clock::time_point placed = Clock::now();
+    effect::compose::place_over(effect::compose::best_kernel(), output, frame, size.w, size.q,
+                                angle, form.width / 2, form.height / 2);
+    benchmark::ClobberMemory();
+    const Clock::time_point end = Clock::now();
+    copies.push_back(std::chrono::duration<double>(placed - start).count());
+    placements.push_back(std::chrono::duration<double>(end - placed).count());
+  }
+  return Bound{median(copies), median(placements)};
+}
+
+void run_frame(benchmark::State& state, const Form& form, const FrameSize& size, double angle) {
+  const Bound bound = measure_bound(form, size, angle);
+  FrameStage stage(form);
+  ShowEveryFrame steps;
+  const effect::FrameShape shape{size.w, size.q, angle};
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(effect::Rotate_Frame(stage.setup(), shape, steps));
+    frames.push_back(seconds_since(start));
+  }
+  const double frame = median(frames);
+  state.counters["frame_ms"] = 1e3 * frame;
+  state.counters["copies_ms"] = 1e3 * bound.copies;
+  state.counters["placement_ms"] = 1e3 * bound.placement;
+  state.counters["bound_ms"] = 1e3 * (bound.copies + bound.placement);
+  state.counters["ratio"] = frame / (bound.copies + bound.placement);
+}
+
+std::string angle_label(double angle) {
+  return angle == 0 ? "unturned" : "turned_" + std::to_string(angle).substr(0, 3);
+}
+
+const bool registered = [] {
+  for (const Form& form : forms) {
+    for (const FrameSize& size : frame_sizes(form)) {
+      for (const double angle : angles) {
+        const std::string name = "frame/" + std::to_string(form.width) + "x" +
+                                 std::to_string(form.height) + "/" + size.name + "_" +
+                                 std::to_string(size.w) + "x" + std::to_string(size.q) + "/" +
+                                 angle_label(angle);
+        benchmark::RegisterBenchmark(name.c_str(), run_frame, form, size, angle)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.3);
+      }
+    }
+  }
+  return true;
+}();
+
+}  // namespace
