@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -12,6 +13,22 @@ Surface::Surface(int width, int height) {
   height_ = height;
   stride_ = dib_stride(static_cast<std::uint64_t>(width));
   bytes_.assign(stride_ * static_cast<std::size_t>(height), 0);
+}
+
+Surface::Surface(int width, int height, std::vector<std::uint8_t> storage) {
+  if (width <= 0 || height <= 0) return;
+  width_ = width;
+  height_ = height;
+  stride_ = dib_stride(static_cast<std::uint64_t>(width));
+  bytes_ = std::move(storage);
+  bytes_.assign(stride_ * static_cast<std::size_t>(height), 0);
+}
+
+std::vector<std::uint8_t> Surface::release_storage() {
+  width_ = 0;
+  height_ = 0;
+  stride_ = 0;
+  return std::exchange(bytes_, {});
 }
 
 Color Surface::pixel(int x, int y) const {

@@ -28,6 +28,13 @@ class Surface {
   Surface() = default;
   // All bytes zero: black pixels and zero padding. A width or height of 0 gives an empty surface.
   Surface(int width, int height);
+  // The same over `storage`, whose memory is reused when it holds enough (a fresh allocation's
+  // pages are faulted in and cleared by the system, which costs far more than clearing them
+  // again while they are warm). The bytes are zeroed all the same.
+  Surface(int width, int height, std::vector<std::uint8_t> storage);
+
+  // Gives the memory back for another Surface, leaving this one empty.
+  std::vector<std::uint8_t> release_storage();
 
   int width() const { return width_; }
   int height() const { return height_; }

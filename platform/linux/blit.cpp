@@ -40,6 +40,20 @@ Span clip_to_both(Span span, const Canvas& target, const Canvas& source) {
   return span;
 }
 
+// Whether the copy takes in the whole bitmap on one side from its top-left corner, so that the
+// Display's own clipping at the screen's edges is the copy's.
+bool covers(const Span& span, int x, int y, int source_x, int source_y, const Canvas& target,
+            const Canvas& source) {
+  const bool whole_source = source.pixels() != nullptr && source_x == 0 && source_y == 0 &&
+                            span.width == source.width() && span.height == source.height() &&
+                            span.x == x && span.y == y;
+  const bool whole_target = target.writable_pixels() != nullptr && x == 0 && y == 0 &&
+                            span.width == target.width() && span.height == target.height() &&
+                            span.source_x == source_x && span.source_y == source_y;
+  return (whole_source && target.pixels() == nullptr) ||
+         (whole_target && source.pixels() == nullptr);
+}
+
 BOOL bit_blt(HDC target_dc, int x, int y, int width, int height, HDC source_dc, int source_x,
              int source_y, DWORD rop) {
   if (rop != SRCCOPY || width <= 0 || height <= 0) return FALSE;
@@ -52,6 +66,16 @@ BOOL bit_blt(HDC target_dc, int x, int y, int width, int height, HDC source_dc, 
   const Surface* source_pixels = source->pixels();
   if (target_pixels != nullptr && source_pixels != nullptr && target_pixels != source_pixels) {
     copy_clipped(*target_pixels, x, y, width, height, *source_pixels, source_x, source_y);
+    return TRUE;
+  }
+  if (target_pixels != source_pixels && covers(span, x, y, source_x, source_y, *target, *source)) {
+    // One side is the screen and the other a whole bitmap from its corner: the Display reads
+    // into the bitmap or writes from it directly, clipping as the copy would.
+    if (source_pixels != nullptr) {
+      target->write(x, y, *source_pixels);
+    } else {
+      source->read(source_x, source_y, *target_pixels);
+    }
     return TRUE;
   }
   // Through a copy: the screen is reached only through its Display, and a context copying onto
@@ -89,8 +113,39 @@ AxisSamples sample_axis(std::int64_t position, std::int64_t size, std::int64_t t
   return samples;
 }
 
-void copy_pixel(std::uint8_t* target, const std::uint8_t* source) {
-  std::memcpy(target, source, 3);
+// Writes the sampled pixels row by row from `out` on, `out_stride` bytes apart. A target row that
+// samples the same source row as the one above is a copy of it, and a row of consecutive columns
+// one block copy; other rows are gathered pixel by pixel.
+void sample_into(std::uint8_t* out, std::size_t out_stride, const Surface& from,
+                 std::int64_t origin_x, std::int64_t origin_y, const AxisSamples& columns,
+                 const AxisSamples& rows) {
+  const std::size_t count = columns.source.size();
+  const std::size_t row_bytes = 3 * count;
+  const bool consecutive =
+      columns.source.back() - columns.source.front() + 1 == static_cast<std::int64_t>(count);
+  std::vector<std::size_t> offsets(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    offsets[i] = 3 * static_cast<std::size_t>(columns.source[i] - origin_x);
+  }
+  const std::uint8_t* const from_end = from.data() + from.size_bytes();
+  for (std::size_t j = 0; j < rows.source.size(); ++j, out += out_stride) {
+    if (j > 0 && rows.source[j] == rows.source[j - 1]) {
+      std::memcpy(out, out - out_stride, row_bytes);
+      continue;
+    }
+    const std::uint8_t* source_row = from.row(static_cast<int>(rows.source[j] - origin_y));
+    if (consecutive) {
+      std::memcpy(out, source_row + offsets[0], row_bytes);
+      continue;
+    }
+    // Four bytes at a time, the fourth overwritten by the next pixel, while the read stays
+    // inside the source; the last pixel by its three bytes.
+    std::size_t i = 0;
+    if (count > 1 && source_row + offsets[count - 2] + 4 <= from_end) {
+      for (; i + 1 < count; ++i) std::memcpy(out + 3 * i, source_row + offsets[i], 4);
+    }
+    for (; i < count; ++i) std::memcpy(out + 3 * i, source_row + offsets[i], 3);
+  }
 }
 
 BOOL stretch_blt(HDC target_dc, int x, int y, int width, int height, HDC source_dc, int source_x,
@@ -118,14 +173,19 @@ BOOL stretch_blt(HDC target_dc, int x, int y, int width, int height, HDC source_
     source->read(static_cast<int>(origin_x), static_cast<int>(origin_y), area);
     from = &area;
   }
-  Surface piece(static_cast<int>(columns.source.size()), static_cast<int>(rows.source.size()));
-  for (std::size_t j = 0; j < rows.source.size(); ++j) {
-    const std::uint8_t* source_row = from->row(static_cast<int>(rows.source[j] - origin_y));
-    std::uint8_t* out = piece.row(static_cast<int>(j));
-    for (std::size_t i = 0; i < columns.source.size(); ++i)
-      copy_pixel(out + 3 * i, source_row + 3 * (columns.source[i] - origin_x));
+  const auto first_x = static_cast<int>(columns.first);
+  const auto first_y = static_cast<int>(rows.first);
+  Surface* target_pixels = target->writable_pixels();
+  if (target_pixels != nullptr && target_pixels != from) {
+    sample_into(target_pixels->row(first_y) + 3 * static_cast<std::size_t>(first_x),
+                target_pixels->stride(), *from, origin_x, origin_y, columns, rows);
+    return TRUE;
   }
-  target->write(static_cast<int>(columns.first), static_cast<int>(rows.first), piece);
+  if (target->pixels() != nullptr && target_pixels == nullptr) return TRUE;  // the stock bitmap
+  // The screen, or a bitmap sampling itself: through a copy.
+  Surface piece(static_cast<int>(columns.source.size()), static_cast<int>(rows.source.size()));
+  sample_into(piece.data(), piece.stride(), *from, origin_x, origin_y, columns, rows);
+  target->write(first_x, first_y, piece);
   return TRUE;
 }
 

@@ -1,7 +1,11 @@
 // DIB sections: 24-bit, top-down, BI_RGB bitmaps in memory, and their deletion.
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/linux/gdi_objects.h"
+#include "platform/linux/section_memory.h"
 #include "platform/linux/trace_record.h"
 #include "platform/win32.h"
 
@@ -32,16 +36,20 @@ HBITMAP create_dib_section(HDC dc, const BITMAPINFO* info, UINT usage, void** bi
   const std::int64_t width = info->bmiHeader.biWidth;
   const std::int64_t height = -static_cast<std::int64_t>(info->bmiHeader.biHeight);
   if (!size_acceptable(width, height)) return nullptr;
-  const std::int64_t number = layer::dib_sections().add(
-      layer::DibSection{Surface(static_cast<int>(width), static_cast<int>(height)), 0});
+  std::vector<std::uint8_t> storage = layer::section_memory().take(
+      dib_stride(static_cast<std::uint64_t>(width)) * static_cast<std::size_t>(height));
+  const std::int64_t number = layer::dib_sections().add(layer::DibSection{
+      Surface(static_cast<int>(width), static_cast<int>(height), std::move(storage)), 0});
   if (bits != nullptr) *bits = layer::dib_sections().find(number)->pixels.data();
   return layer::handle_from_number<HBITMAP>(number);
 }
 
 BOOL delete_object(HGDIOBJ object) {
-  const layer::DibSection* section = layer::dib_sections().find(object);
+  layer::DibSection* section = layer::dib_sections().find(object);
   if (section == nullptr || section->selected_in != 0) return FALSE;
+  layer::section_memory().give(section->pixels.release_storage());
   layer::dib_sections().erase(number_of(object));
+  if (layer::dib_sections().size() == 0) layer::section_memory().release_all();
   return TRUE;
 }
 

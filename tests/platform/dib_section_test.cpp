@@ -1,6 +1,7 @@
 // DIB sections: the one format offered, zeroed memory, and sizes refused before allocation.
 #include <limits>
 #include <ostream>
+#include <vector>
 
 #include "layer_test_support.h"
 #include "tests/support/test_names.h"
@@ -21,6 +22,59 @@ TEST_F(DibSectionTest, StartsAllZeroAndGivesItsMemory) {
   for (std::size_t i = 0; i < dib_stride(5) * 3; ++i) EXPECT_EQ(bytes[i], 0) << "byte " << i;
   EXPECT_EQ(DeleteObject(bitmap), TRUE);
 }
+
+// Sections come and go every frame, and the layer makes new ones from the memory of those it
+// deleted; whatever an earlier section held, a new one starts all zero, padding included.
+struct Reuse {
+  const char* what;
+  int width, height;
+};
+
+void PrintTo(const Reuse& c, std::ostream* os) {
+  *os << c.what << ' ' << c.width << 'x' << c.height;
+}
+
+class DibSectionReuseTest : public LayerTest, public ::testing::WithParamInterface<Reuse> {};
+
+TEST_P(DibSectionReuseTest, StartsAllZeroAfterAnEarlierSectionFilledTheSameMemory) {
+  ScreenDc screen;
+  MemoryDc dc(screen.get());
+  Section keeper(dc.get(), 1, 1);  // one section stays alive, so the deleted one's memory is kept
+  for (int round = 0; round < 3; ++round) {
+    {
+      const BITMAPINFO earlier = header(7, 5);
+      void* bits = nullptr;
+      const HBITMAP dirty = CreateDIBSection(dc.get(), &earlier, DIB_RGB_COLORS, &bits, nullptr, 0);
+      ASSERT_NE(dirty, nullptr);
+      std::memset(bits, 0xA5, dib_stride(7) * 5);
+      ASSERT_EQ(DeleteObject(dirty), TRUE);
+    }
+    const Reuse& c = GetParam();
+    BITMAPINFO info = header(c.width, c.height);
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    const auto* bytes = static_cast<const std::uint8_t*>(bits);
+    const std::size_t size =
+        dib_stride(static_cast<std::uint64_t>(c.width)) * static_cast<std::size_t>(c.height);
+    for (std::size_t i = 0; i < size; ++i)
+      ASSERT_EQ(bytes[i], 0) << "round " << round << ", byte " << i;
+    std::vector<std::uint8_t> rows(size, 0xFF);
+    EXPECT_EQ(GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(c.height), rows.data(), &info,
+                        DIB_RGB_COLORS),
+              c.height);
+    const std::size_t stride = dib_stride(static_cast<std::uint64_t>(c.width));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(c.height); ++y)
+      for (std::size_t x = 0; x < 3 * static_cast<std::size_t>(c.width); ++x)
+        ASSERT_EQ(rows[y * stride + x], 0);
+    ASSERT_EQ(DeleteObject(bitmap), TRUE);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DibSectionReuseTest,
+                         ::testing::Values(Reuse{"smaller", 3, 2}, Reuse{"same", 7, 5},
+                                           Reuse{"other shape", 5, 7}, Reuse{"larger", 20, 9}),
+                         twirlix_test::NameFromPrintTo());
 
 struct BadHeader {
   const char* what;

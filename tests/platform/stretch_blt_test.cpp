@@ -57,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         Scaling{"down_by_non_integer_ratios", 7, 5, 3, 2, {1, 3, 5}, {1, 3}},
         // 2 → 4: 2/8, 6/8, 10/8, 14/8; 4 → 2: 4/4, 12/4.
         Scaling{"up_and_down_by_two", 2, 4, 4, 2, {0, 0, 1, 1}, {1, 3}},
+        // 4 → 8: 4/16, 12/16, ... 60/16; rows without padding, so the last samples end the
+        // source's memory.
+        Scaling{"up_to_the_source_end", 4, 1, 8, 1, {0, 0, 1, 1, 2, 2, 3, 3}, {0}},
         // 4 → 3: 4/6, 12/6, 20/6; 3 → 3 is the identity.
         Scaling{"four_to_three", 4, 3, 3, 3, {0, 2, 3}, {0, 1, 2}}),
     twirlix_test::NameFromPrintTo());
