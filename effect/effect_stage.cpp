@@ -32,10 +32,10 @@ void EffectStage::prepare_frames() {
   output_ = make_section(frame_work_, width_, height_);
 }
 
-FrameSetup EffectStage::frame_setup(std::int32_t source_width, std::int32_t source_height) const {
+FrameSetup EffectStage::frame_setup(std::int32_t source_width, std::int32_t source_height) {
   return FrameSetup{screen_,     source_work_, source_width,        source_height, strip_,
                     frame_work_, output_,      &background_pixels_, left_,         top_,
-                    width_,      height_,      width_ / 2,          height_ / 2};
+                    width_,      height_,      width_ / 2,          height_ / 2,   &frame_pixels_};
 }
 
 void EffectStage::restore_background() {
@@ -52,6 +52,7 @@ void EffectStage::release() {
   if (released_) return;
   released_ = true;
   background_pixels_ = Bitmap24();
+  frame_pixels_ = FramePixels();
   platform::ReleaseDC(nullptr, std::exchange(screen_, nullptr));
   // The contexts go first: a section still selected into one cannot be deleted.
   platform::DeleteDC(std::exchange(source_work_, nullptr));

@@ -32,7 +32,8 @@ class EffectStage {
 
   // Reads the background pixels and makes the frame work context and its output section.
   void prepare_frames();
-  FrameSetup frame_setup(std::int32_t source_width, std::int32_t source_height) const;
+  // The setup lends the stage's frame pixels to every frame.
+  FrameSetup frame_setup(std::int32_t source_width, std::int32_t source_height);
 
   // Paints the background captured at the start back over the form's rectangle.
   void restore_background();
@@ -59,6 +60,7 @@ class EffectStage {
   platform::HBITMAP output_ = nullptr;
   Bitmap24 background_pixels_;
   bool released_ = false;
+  FramePixels frame_pixels_;
 };
 
 }  // namespace effect

@@ -86,8 +86,14 @@ int Rotate_Frame(const FrameSetup& setup, const FrameShape& shape, FrameSteps& s
   int scan_lines = 0;
   bool shown = false;
   {
-    Bitmap24 output_pixels(setup.width, setup.height);
-    Bitmap24 frame_pixels(has_pixels ? as_int(shape.w) : 0, has_pixels ? shape.q : 0);
+    FramePixels own;
+    FramePixels& pixels = setup.pixels != nullptr ? *setup.pixels : own;
+    Bitmap24& output_pixels = pixels.output;
+    if (output_pixels.width() != setup.width || output_pixels.height() != setup.height)
+      output_pixels = Bitmap24(setup.width, setup.height, output_pixels.release_storage());
+    Bitmap24& frame_pixels = pixels.frame;
+    frame_pixels = Bitmap24(has_pixels ? as_int(shape.w) : 0, has_pixels ? shape.q : 0,
+                            frame_pixels.release_storage());
     if (has_pixels) scan_lines = read_rows(setup.frame_work, frame, frame_pixels);
     shown = steps.show(scan_lines);
     if (shown) {

@@ -16,7 +16,17 @@
 
 namespace effect {
 
-// What every frame of one effect run is given. Nothing here changes during a frame.
+// The output pixels and the frame pixels, kept from one frame to the next so that their memory is
+// not taken and cleared anew for every frame. Each frame gives the frame pixels its own size, all
+// zero, before it reads its rows into them; the output pixels need no clearing, since every
+// composition overwrites all of their bytes before anything reads them.
+struct FramePixels {
+  Bitmap24 output;
+  Bitmap24 frame;
+};
+
+// What every frame of one effect run is given. Nothing here changes during a frame, except the
+// contents of `pixels`.
 struct FrameSetup {
   platform::HDC screen = nullptr;
   platform::HDC source_work = nullptr;  // holds the source image at the start of every frame
@@ -32,6 +42,7 @@ struct FrameSetup {
   std::int32_t height = 0;
   std::int32_t cx = 0;
   std::int32_t cy = 0;
+  FramePixels* pixels = nullptr;  // null: made afresh for the frame
 };
 
 struct FrameShape {

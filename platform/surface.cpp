@@ -15,12 +15,13 @@ Surface::Surface(int width, int height) {
   bytes_.assign(stride_ * static_cast<std::size_t>(height), 0);
 }
 
-Surface::Surface(int width, int height, std::vector<std::uint8_t> storage) {
+Surface::Surface(int width, int height, std::vector<std::uint8_t> storage)
+    : bytes_(std::move(storage)) {
+  bytes_.clear();  // an empty surface still holds the memory for the next
   if (width <= 0 || height <= 0) return;
   width_ = width;
   height_ = height;
   stride_ = dib_stride(static_cast<std::uint64_t>(width));
-  bytes_ = std::move(storage);
   bytes_.assign(stride_ * static_cast<std::size_t>(height), 0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/linux/canvas.h"
 #include "platform/linux/handle_numbers.h"
+#include "platform/linux/sample_row.h"
 #include "platform/linux/trace_record.h"
 #include "platform/win32.h"
 
@@ -123,9 +124,9 @@ void sample_into(std::uint8_t* out, std::size_t out_stride, const Surface& from,
   const std::size_t row_bytes = 3 * count;
   const bool consecutive =
       columns.source.back() - columns.source.front() + 1 == static_cast<std::int64_t>(count);
-  std::vector<std::size_t> offsets(count);
+  std::vector<std::uint32_t> offsets(count);
   for (std::size_t i = 0; i < count; ++i) {
-    offsets[i] = 3 * static_cast<std::size_t>(columns.source[i] - origin_x);
+    offsets[i] = static_cast<std::uint32_t>(3 * (columns.source[i] - origin_x));
   }
   const std::uint8_t* const from_end = from.data() + from.size_bytes();
   for (std::size_t j = 0; j < rows.source.size(); ++j, out += out_stride) {
@@ -138,13 +139,14 @@ void sample_into(std::uint8_t* out, std::size_t out_stride, const Surface& from,
       std::memcpy(out, source_row + offsets[0], row_bytes);
       continue;
     }
-    // Four bytes at a time, the fourth overwritten by the next pixel, while the read stays
-    // inside the source; the last pixel by its three bytes.
-    std::size_t i = 0;
-    if (count > 1 && source_row + offsets[count - 2] + 4 <= from_end) {
-      for (; i + 1 < count; ++i) std::memcpy(out + 3 * i, source_row + offsets[i], 4);
+    // The source row after next is fetched while this one is gathered: the gather's loads come
+    // too scattered for the processor to see the pattern, and would wait on memory otherwise.
+    if (j + 4 < rows.source.size()) {
+      const std::uint8_t* ahead = from.row(static_cast<int>(rows.source[j + 4] - origin_y));
+      for (std::size_t b = offsets[0]; b <= offsets[count - 1]; b += 64)
+        __builtin_prefetch(ahead + b);
     }
-    for (; i < count; ++i) std::memcpy(out + 3 * i, source_row + offsets[i], 3);
+    layer::sample_row(out, source_row, offsets.data(), count, from_end);
   }
 }
 
