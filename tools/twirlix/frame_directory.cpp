@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "tools/common/png_io.h"
+#include "tools/common/png_fast_writer.h"
 #include "tools/common/tool_error.h"
 
 namespace twirlix_tool {
@@ -81,11 +81,11 @@ FrameDirectory::FrameDirectory(std::string path) : path_(std::move(path)) {
 
 void FrameDirectory::write_frame(effect::EffectKind kind, const platform::Surface& screen) {
   int& count = kind == effect::EffectKind::Opening ? opening_ : closing_;
-  tools::write_png((fs::path(path_) / frame_file_name(kind, ++count)).string(), screen);
+  tools::write_png_fast((fs::path(path_) / frame_file_name(kind, ++count)).string(), screen);
 }
 
 void FrameDirectory::write_closed(const platform::Surface& screen) {
-  tools::write_png((fs::path(path_) / "closed.png").string(), screen);
+  tools::write_png_fast((fs::path(path_) / "closed.png").string(), screen);
 }
 
 }  // namespace twirlix_tool
