@@ -22,11 +22,25 @@ constexpr int kMinBandRows = 32;
 constexpr int kMaxBands = 8;
 
 // One band's share of the zlib stream: its rows, each a filter byte 0 and the pixels in red,
-// green, blue order, raw-deflated; and their Adler-32.
+// green, blue order, raw-deflated; and their Adler-32. Everything it needs is allocated by the
+// thread that makes it: memory a worker thread allocates goes to an arena of that thread's own,
+// which the C library keeps after the thread ends.
 struct Band {
+  Band() {
+    ready = deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~Band() {
+    if (ready) deflateEnd(&stream);
+  }
+  Band(const Band&) = delete;  // zlib's state points back at its stream
+  Band& operator=(const Band&) = delete;
+
+  z_stream stream{};
+  bool ready = false;
   int first_row = 0;
   int rows = 0;
   bool last = false;
+  std::vector<std::uint8_t> row;
   std::vector<std::uint8_t> deflated;
   uLong adler = 1;
   uLong length = 0;  // bytes before compression
@@ -63,28 +77,24 @@ bool feed(z_stream& stream, std::vector<std::uint8_t>& out, const std::uint8_t* 
 }
 
 void deflate_band(const platform::Surface& picture, Band& band) {
-  const std::size_t row_bytes = 1 + 3 * static_cast<std::size_t>(picture.width());
-  z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+  if (!band.ready) {
     band.failed = true;
     return;
   }
-  band.length = static_cast<uLong>(row_bytes) * static_cast<uLong>(band.rows);
-  band.deflated.resize(deflateBound(&stream, band.length) + 64);
+  z_stream& stream = band.stream;
   stream.next_out = band.deflated.data();
   stream.avail_out = static_cast<uInt>(band.deflated.size());
-  std::vector<std::uint8_t> row(row_bytes);
   for (int r = 0; r < band.rows && !band.failed; ++r) {
-    fill_row(row.data(), picture.row(band.first_row + r), picture.width());
-    band.adler = adler32_z(band.adler, row.data(), row_bytes);
+    fill_row(band.row.data(), picture.row(band.first_row + r), picture.width());
+    band.adler = adler32_z(band.adler, band.row.data(), band.row.size());
     const bool end = r + 1 == band.rows;
     const int flush = !end ? Z_NO_FLUSH : band.last ? Z_FINISH : Z_SYNC_FLUSH;
-    band.failed = !feed(stream, band.deflated, row.data(), row_bytes, flush);
+    band.failed = !feed(stream, band.deflated, band.row.data(), band.row.size(), flush);
   }
   band.deflated.resize(static_cast<std::size_t>(stream.next_out - band.deflated.data()));
-  deflateEnd(&stream);
 }
 
+// The bands, compressed. A vector made once at its size: a band never moves.
 std::vector<Band> compress(const platform::Surface& picture) {
   const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const int count = std::clamp(picture.height() / kMinBandRows, 1, std::min(kMaxBands, hardware));
@@ -95,6 +105,10 @@ std::vector<Band> compress(const platform::Surface& picture) {
     band.rows = static_cast<int>(static_cast<long long>(picture.height()) * (i + 1) / count) -
                 band.first_row;
     band.last = i + 1 == count;
+    band.row.resize(1 + 3 * static_cast<std::size_t>(picture.width()));
+    band.length = static_cast<uLong>(band.row.size()) * static_cast<uLong>(band.rows);
+    // Room for what screens usually come to; noisier pictures grow it as they need.
+    band.deflated.resize(band.length / 16 + 64);
   }
   std::vector<std::thread> workers;
   for (std::size_t i = 1; i < bands.size(); ++i)

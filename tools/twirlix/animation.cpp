@@ -19,7 +19,7 @@ bool ends_in_webp(const std::string& path) {
 
 std::unique_ptr<Animation> make_animation(const std::string& path, int width, int height) {
   if (ends_in_webp(path)) return std::make_unique<WebpAnimation>(width, height);
-  return std::make_unique<GifAnimation>(width, height);
+  return std::make_unique<GifAnimation>(width, height, path);
 }
 
 }  // namespace twirlix_tool

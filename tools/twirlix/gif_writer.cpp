@@ -25,34 +25,6 @@ std::size_t pixel_at(int x, int y, int width) {
          static_cast<std::size_t>(x);
 }
 
-// The smallest rectangle holding every pixel in which two same-sized screens differ.
-std::optional<platform::Rect> changed_area(const platform::Surface& before,
-                                           const platform::Surface& after) {
-  int top = -1, bottom = -1, left = after.width(), right = -1;
-  const std::size_t row_bytes = static_cast<std::size_t>(after.width()) * 3;
-  for (int y = 0; y < after.height(); ++y) {
-    const std::uint8_t* a = before.row(y);
-    const std::uint8_t* b = after.row(y);
-    if (std::memcmp(a, b, row_bytes) == 0) continue;
-    if (top < 0) top = y;
-    bottom = y;
-    int x = 0;
-    while (x < left && std::memcmp(a + 3 * x, b + 3 * x, 3) == 0) ++x;
-    left = std::min(left, x);
-    x = after.width() - 1;
-    while (x > right && std::memcmp(a + 3 * x, b + 3 * x, 3) == 0) --x;
-    right = std::max(right, x);
-  }
-  if (top < 0) return std::nullopt;
-  return platform::Rect{left, top, right - left + 1, bottom - top + 1};
-}
-
-platform::Surface crop(const platform::Surface& screen, const platform::Rect& area) {
-  platform::Surface part(area.width, area.height);
-  platform::copy_clipped(part, 0, 0, area.width, area.height, screen, area.left, area.top);
-  return part;
-}
-
 // One GIF image: palette indices of its rectangle, row by row.
 struct EncodedFrame {
   platform::Rect area;
@@ -70,12 +42,13 @@ class FrameEncoder {
 
   // The first frame covers the screen and is opaque; a later one keeps only the pixels whose
   // index differs from what the viewer already shows, and none when nothing differs.
-  std::optional<EncodedFrame> encode(const platform::Rect& area, const platform::Surface& pixels,
+  // `pixels` holds the area's rows one after another, three bytes a pixel.
+  std::optional<EncodedFrame> encode(const platform::Rect& area, const std::uint8_t* pixels,
                                      int delay, bool first) {
     std::vector<GifPixelType> indices(pixel_at(0, area.height, area.width));
     int top = area.height, bottom = -1, left = area.width, right = -1;
     for (int y = 0; y < area.height; ++y) {
-      const std::uint8_t* p = pixels.row(y);
+      const std::uint8_t* p = pixels + 3 * pixel_at(0, y, area.width);
       for (int x = 0; x < area.width; ++x, p += 3) {
         const GifPixelType index = mapper_.index_of(platform::Color{p[0], p[1], p[2]});
         GifPixelType& shown = canvas_[pixel_at(area.left + x, area.top + y, width_)];
@@ -213,53 +186,78 @@ void put_frame(GifFile& file, const EncodedFrame& frame, int transparent) {
 
 }  // namespace
 
-GifAnimation::GifAnimation(int width, int height) : width_(width), height_(height) {}
+GifAnimation::GifAnimation(int width, int height, const std::string& path)
+    : width_(width), height_(height), spool_(path) {}
 
-void GifAnimation::add_frame(const platform::Surface& screen, int delay) {
+void GifAnimation::add_frame(const platform::Surface& screen, std::optional<platform::Rect> changed,
+                             int delay) {
   assert(screen.width() == width_ && screen.height() == height_);
-  if (frames_.empty()) {
-    frames_.push_back(Frame{platform::Rect{0, 0, width_, height_}, screen, delay});
-    last_ = screen;
-    return;
-  }
-  const std::optional<platform::Rect> area = changed_area(last_, screen);
-  if (!area) {
+  if (!frames_.empty() && !changed) {
     frames_.back().delay += delay;
     return;
   }
-  frames_.push_back(Frame{*area, crop(screen, *area), delay});
-  last_ = screen;
+  const platform::Rect area = frames_.empty() ? platform::Rect{0, 0, width_, height_} : *changed;
+  assert(area.left >= 0 && area.top >= 0 && area.left + area.width <= width_ &&
+         area.top + area.height <= height_);
+  // The rows go to the spool file in batches of about a megabyte.
+  const std::size_t row_bytes = 3 * static_cast<std::size_t>(area.width);
+  const std::size_t batch_rows = std::max<std::size_t>(1, (std::size_t{1} << 20) / row_bytes);
+  std::optional<std::uint64_t> offset;
+  for (int y = 0; y < area.height;) {
+    const int rows = static_cast<int>(
+        std::min<std::size_t>(batch_rows, static_cast<std::size_t>(area.height - y)));
+    row_bytes_.resize(row_bytes * static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+      const std::uint8_t* row =
+          screen.row(area.top + y + r) + 3 * static_cast<std::size_t>(area.left);
+      std::memcpy(row_bytes_.data() + row_bytes * static_cast<std::size_t>(r), row, row_bytes);
+      histogram_.add_row(row, area.width);
+    }
+    const std::uint64_t at = spool_.append(row_bytes_.data(), row_bytes_.size());
+    if (!offset) offset = at;
+    y += rows;
+  }
+  frames_.push_back(Frame{area, offset.value_or(0), delay});
+}
+
+void GifAnimation::lengthen_last(int delay) {
+  if (!frames_.empty()) frames_.back().delay += delay;
 }
 
 int GifAnimation::write(const std::string& path) const {
   if (frames_.empty())
     throw tools::failure("cannot write '" + path + "': the animation has no frame");
-  ColorHistogram histogram;
-  for (const Frame& frame : frames_) histogram.add_pixels(frame.pixels);
-  const Palette palette = make_palette(histogram, 255);  // one entry stays free for transparency
+  const Palette palette = make_palette(histogram_, 255);  // one entry stays free for transparency
   const int transparent = static_cast<int>(palette.colors.size());
   PaletteMapper mapper(palette);
   FrameEncoder encoder(width_, height_, mapper, transparent);
-  std::vector<EncodedFrame> encoded;
-  for (const Frame& frame : frames_) {
-    std::optional<EncodedFrame> image =
-        encoder.encode(frame.area, frame.pixels, frame.delay, encoded.empty());
-    if (image) {
-      encoded.push_back(std::move(*image));
-    } else {
-      encoded.back().delay += frame.delay;  // the palette made it look like the one before
-    }
-  }
   const ColorMap map = make_color_map(palette);
   GifFile file(path);
   EGifSetGifVersion(file.get(), true);
   file.check(EGifPutScreenDesc(file.get(), width_, height_, 8, 0, map.get()));
   put_loop_forever(file);
-  for (std::size_t i = 0; i < encoded.size(); ++i) {
-    put_frame(file, encoded[i], i == 0 ? NO_TRANSPARENT_COLOR : transparent);
+  // Each image waits until the next is known to differ: one that the palette made look like it
+  // only lengthens it.
+  std::optional<EncodedFrame> waiting;
+  int images = 0;
+  std::vector<std::uint8_t> pixels;
+  for (std::size_t i = 0; i < frames_.size(); ++i) {
+    const Frame& frame = frames_[i];
+    pixels.resize(3 * static_cast<std::size_t>(frame.area.width) *
+                  static_cast<std::size_t>(frame.area.height));
+    spool_.read(frame.offset, pixels.data(), pixels.size());
+    std::optional<EncodedFrame> image =
+        encoder.encode(frame.area, pixels.data(), frame.delay, i == 0);
+    if (!image) {
+      waiting->delay += frame.delay;
+      continue;
+    }
+    if (waiting) put_frame(file, *waiting, images++ == 0 ? NO_TRANSPARENT_COLOR : transparent);
+    waiting = std::move(image);
   }
+  put_frame(file, *waiting, images++ == 0 ? NO_TRANSPARENT_COLOR : transparent);
   file.close();
-  return static_cast<int>(encoded.size());
+  return images;
 }
 
 int gif_delay(unsigned long long milliseconds) {

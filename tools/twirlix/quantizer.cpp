@@ -120,22 +120,24 @@ void ColorHistogram::add(platform::Color color, std::uint64_t count) {
 }
 
 void ColorHistogram::add_pixels(const platform::Surface& picture) {
+  for (int y = 0; y < picture.height(); ++y) add_row(picture.row(y), picture.width());
+}
+
+void ColorHistogram::add_row(const std::uint8_t* p, int width) {
   // Pictures are mostly runs of one colour: count a run before looking it up.
-  for (int y = 0; y < picture.height(); ++y) {
-    const std::uint8_t* p = picture.row(y);
-    platform::Color run_color{p[0], p[1], p[2]};
-    std::uint64_t run = 0;
-    for (int x = 0; x < picture.width(); ++x, p += 3) {
-      const platform::Color color{p[0], p[1], p[2]};
-      if (!(color == run_color)) {
-        add(run_color, run);
-        run_color = color;
-        run = 0;
-      }
-      ++run;
+  if (width <= 0) return;
+  platform::Color run_color{p[0], p[1], p[2]};
+  std::uint64_t run = 0;
+  for (int x = 0; x < width; ++x, p += 3) {
+    const platform::Color color{p[0], p[1], p[2]};
+    if (!(color == run_color)) {
+      add(run_color, run);
+      run_color = color;
+      run = 0;
     }
-    if (run > 0) add(run_color, run);
+    ++run;
   }
+  add(run_color, run);
 }
 
 Palette make_palette(const ColorHistogram& histogram, int max_colors) {
@@ -152,21 +154,21 @@ Palette make_palette(const ColorHistogram& histogram, int max_colors) {
   return median_cut(histogram, max_colors);
 }
 
-PaletteMapper::PaletteMapper(const Palette& palette) : colors_(palette.colors) {
+PaletteMapper::PaletteMapper(const Palette& palette)
+    : colors_(palette.colors),
+      index_(std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t{1} << 24)),
+      known_((std::size_t{1} << 24) / 64, 0) {
   assert(!colors_.empty() && colors_.size() <= 256);
   if (palette.exact) {
     for (std::size_t i = 0; i < colors_.size(); ++i) {
-      known_.emplace(key_of(colors_[i]), static_cast<std::uint8_t>(i));
+      remember(key_of(colors_[i]), static_cast<std::uint8_t>(i));
     }
   }
 }
 
-std::uint8_t PaletteMapper::index_of(platform::Color color) {
-  const std::uint32_t key = key_of(color);
-  const auto found = known_.find(key);
-  if (found != known_.end()) return found->second;
-  const std::uint8_t index = nearest(color);
-  known_.emplace(key, index);
+std::uint8_t PaletteMapper::remember(std::uint32_t key, std::uint8_t index) {
+  index_[key] = index;
+  known_[key >> 6] |= std::uint64_t{1} << (key & 63);
   return index;
 }
 

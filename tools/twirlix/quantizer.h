@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,8 @@ class ColorHistogram {
  public:
   void add(platform::Color color, std::uint64_t count = 1);
   void add_pixels(const platform::Surface& picture);
+  // `width` pixels of three bytes each.
+  void add_row(const std::uint8_t* pixels, int width);
   std::size_t distinct() const { return counts_.size(); }
   const std::unordered_map<std::uint32_t, std::uint64_t>& counts() const { return counts_; }
 
@@ -35,17 +38,26 @@ struct Palette {
 Palette make_palette(const ColorHistogram& histogram, int max_colors);
 
 // The palette index of a colour: its own entry in an exact palette, otherwise the nearest entry
-// (squared distance, the lower index on a tie), remembered per colour.
+// (squared distance, the lower index on a tie), remembered per colour in a table of every 24-bit
+// colour, so that each colour is looked up in one step (the table's pages are only touched where
+// a picture's colours fall).
 class PaletteMapper {
  public:
   explicit PaletteMapper(const Palette& palette);
-  std::uint8_t index_of(platform::Color color);
+  std::uint8_t index_of(platform::Color color) {
+    const std::uint32_t key =
+        (std::uint32_t{color.red} << 16) | (std::uint32_t{color.green} << 8) | color.blue;
+    if ((known_[key >> 6] >> (key & 63) & 1) != 0) return index_[key];
+    return remember(key, nearest(color));
+  }
 
  private:
   std::uint8_t nearest(platform::Color color) const;
+  std::uint8_t remember(std::uint32_t key, std::uint8_t index);
 
   std::vector<platform::Color> colors_;
-  std::unordered_map<std::uint32_t, std::uint8_t> known_;
+  std::unique_ptr<std::uint8_t[]> index_;  // valid where `known_` has the colour's bit
+  std::vector<std::uint64_t> known_;
 };
 
 }  // namespace twirlix_tool

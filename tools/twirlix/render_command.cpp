@@ -1,5 +1,8 @@
 // twirlix render: a form's whole life on the headless display, to a GIF and/or PNG frames.
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -46,6 +49,15 @@ void print_summaries(const RenderRecorder& recorder) {
   }
 }
 
+// The effects have freed their pictures, but the C library keeps freed memory for the program's
+// next allocations and seldom returns it; the GIF's encoding needs memory of other sizes, and
+// would come on top of it.
+void give_back_freed_memory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
 std::string kilobytes(const std::string& path) {
   std::error_code error;
   const auto bytes = std::filesystem::file_size(path, error);
@@ -84,6 +96,7 @@ void run_render(const Words& words) {
   play_life(scene, recorder);
   int images = 0;
   if (gif) {
+    give_back_freed_memory();
     progress.update("writing " + *out, true);
     images = gif->write(*out);
   }

@@ -21,7 +21,7 @@ std::string summary_line(const EffectSummary& summary) {
 
 RenderRecorder::RenderRecorder(platform::Display& display, Animation* gif, FrameDirectory* frames,
                                Progress& progress)
-    : display_(display), gif_(gif), frames_(frames), progress_(progress) {
+    : gif_(gif), frames_(frames), progress_(progress), mirror_(display) {
   for (const int showing : {1, 2}) {
     for (const effect::EffectKind kind :
          {effect::EffectKind::Opening, effect::EffectKind::Closing}) {
@@ -36,18 +36,21 @@ EffectSummary& RenderRecorder::summary(int showing, effect::EffectKind kind) {
   return summaries_.at(first + (kind == effect::EffectKind::Closing ? 1 : 0));
 }
 
-void RenderRecorder::add_to_gif(platform::Surface screen, int delay) {
-  if (gif_ != nullptr) gif_->add_frame(screen, delay);
+// The screen as it stands, for the GIF alone.
+void RenderRecorder::add_to_gif(int delay) {
+  if (gif_ == nullptr) return;
+  const std::optional<platform::Rect> changed = mirror_.update();
+  gif_->add_frame(mirror_.screen(), changed, delay);
 }
 
 void RenderRecorder::flush_pending(int delay) {
   if (!pending_) return;
-  add_to_gif(std::move(*pending_), delay);
-  pending_.reset();
+  gif_->lengthen_last(delay);
+  pending_ = false;
 }
 
 void RenderRecorder::before_showing(int showing) {
-  if (showing == 2) add_to_gif(display_.snapshot(), kLeadInDelay);
+  if (showing == 2) add_to_gif(kLeadInDelay);
 }
 
 void RenderRecorder::frame(int showing, const effect::FrameEvent& event) {
@@ -58,9 +61,12 @@ void RenderRecorder::frame(int showing, const effect::FrameEvent& event) {
   }
   ++counts.drawn;
   flush_pending(kMinGifDelay);
-  platform::Surface screen = display_.snapshot();
-  if (frames_ != nullptr) frames_->write_frame(event.effect, screen);
-  if (gif_ != nullptr) pending_ = std::move(screen);
+  const std::optional<platform::Rect> changed = mirror_.update();
+  if (frames_ != nullptr) frames_->write_frame(event.effect, mirror_.screen());
+  if (gif_ != nullptr) {
+    gif_->add_frame(mirror_.screen(), changed, 0);
+    pending_ = true;
+  }
   progress_.update("rendering, " + std::to_string(++frames_seen_) + " frames so far");
 }
 
@@ -69,23 +75,23 @@ void RenderRecorder::pause(int showing, platform::DWORD milliseconds) {
   if (pending_) {
     flush_pending(delay);
   } else if (showing == 2) {
-    add_to_gif(display_.snapshot(), delay);  // Rotate_Closes' wait, the form hidden
+    add_to_gif(delay);  // Rotate_Closes' wait, the form hidden
   }
 }
 
 void RenderRecorder::shown(int showing, double seconds) {
   summary(showing, effect::EffectKind::Opening).seconds = seconds;
   flush_pending(kMinGifDelay);
-  if (showing == 2) add_to_gif(display_.snapshot(), kShownDelay);
+  if (showing == 2) add_to_gif(kShownDelay);
 }
 
 void RenderRecorder::closed(int showing, double seconds) {
   summary(showing, effect::EffectKind::Closing).seconds = seconds;
   flush_pending(kMinGifDelay);
   if (showing != 2) return;
-  const platform::Surface screen = display_.snapshot();
-  if (frames_ != nullptr) frames_->write_closed(screen);
-  add_to_gif(screen, kClosedDelay);
+  const std::optional<platform::Rect> changed = mirror_.update();
+  if (frames_ != nullptr) frames_->write_closed(mirror_.screen());
+  if (gif_ != nullptr) gif_->add_frame(mirror_.screen(), changed, kClosedDelay);
 }
 
 std::vector<EffectSummary> RenderRecorder::summaries() const {

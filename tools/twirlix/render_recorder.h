@@ -1,6 +1,7 @@
 // RenderRecorder: what `twirlix render` keeps of a form's life. It takes the screen after every
 // drawn frame (for the GIF and, with --frames, as a PNG), gives each frame the pause that
-// followed it as its delay, and counts the frames each effect drew and skipped.
+// followed it as its delay, and counts the frames each effect drew and skipped. It holds one copy
+// of the screen, brought up to date in place (ScreenMirror), whatever the number of frames.
 //
 // Around the effects of the second showing the GIF also holds what a user would see between
 // them: the desktop before the opening, the form once it is shown, the form's rectangle during
@@ -17,6 +18,7 @@
 #include "tools/twirlix/frame_directory.h"
 #include "tools/twirlix/gif_writer.h"
 #include "tools/twirlix/progress.h"
+#include "tools/twirlix/screen_mirror.h"
 
 namespace twirlix_tool {
 
@@ -52,16 +54,17 @@ class RenderRecorder : public LifeObserver {
   std::vector<EffectSummary> summaries() const;
 
  private:
-  void add_to_gif(platform::Surface screen, int delay);
+  void add_to_gif(int delay);
   void flush_pending(int delay);
   EffectSummary& summary(int showing, effect::EffectKind kind);
 
-  platform::Display& display_;
   Animation* gif_;
   FrameDirectory* frames_;
   Progress& progress_;
-  // The last drawn frame, held until the pause after it gives its delay.
-  std::optional<platform::Surface> pending_;
+  ScreenMirror mirror_;  // the screen as the last frame taken left it
+  // Whether the last drawn frame, already in the GIF, still waits for the pause after it to give
+  // its delay.
+  bool pending_ = false;
   std::vector<EffectSummary> summaries_;
   int frames_seen_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "tools/twirlix/scene.h"
 
+#include <utility>
+
 #include "component/TTwirlix.h"
 #include "component/twirlix_class.h"
 #include "host/formfile/filer_error.h"
@@ -161,22 +163,22 @@ void Scene::place_form(const SceneOptions& options, std::unique_ptr<platform::Di
                        std::optional<Size> stored) {
   platform::Surface picture = make_form_picture(options, stored);
   const int width = picture.width(), height = picture.height();
-  if (display) {
-    desktop_ = display->snapshot();
-  } else {
-    // Room for the form and the two rows below it that the effects' strip takes.
-    desktop_ =
-        options.screen_fits_form ? draw_sample_desktop(width, height + 2) : make_desktop(options);
+  const bool real = display != nullptr;
+  if (!real) {
+    // Room for the form and the two rows below it that the effects' strip takes. The display
+    // keeps the desktop: a copy here would be one more screen held for the whole render.
+    display = platform::make_headless_display(
+        options.screen_fits_form ? draw_sample_desktop(width, height + 2) : make_desktop(options));
   }
-  if (width > desktop_.width() || height > desktop_.height()) {
+  const int screen_width = display->width(), screen_height = display->height();
+  if (width > screen_width || height > screen_height) {
     throw tools::usage_error("the form (" + size_text(width, height) + ") is larger than the " +
-                             (display ? "screen" : "desktop") + " (" +
-                             size_text(desktop_.width(), desktop_.height()) + ")");
+                             (real ? "screen" : "desktop") + " (" +
+                             size_text(screen_width, screen_height) + ")");
   }
-  display_ = std::make_unique<platform::DisplayScope>(
-      display ? std::move(display) : platform::make_headless_display(desktop_));
-  const Position at = options.at.value_or(
-      Position{(desktop_.width() - width) / 2, (desktop_.height() - height) / 2});
+  display_ = std::make_unique<platform::DisplayScope>(std::move(display));
+  const Position at =
+      options.at.value_or(Position{(screen_width - width) / 2, (screen_height - height) / 2});
   form_->SetBounds(at.left, at.top, width, height);
   form_->SetPicture(std::move(picture));
 }
@@ -189,7 +191,6 @@ void Scene::adopt_window(const SceneOptions& options, std::unique_ptr<platform::
         "--window gives the form's picture, size and place; give none of "
         "--form, --size and --at with it");
   }
-  desktop_ = display->snapshot();
   display_ = std::make_unique<platform::DisplayScope>(std::move(display));
   if (!form_->AdoptWindow(*options.window)) {
     throw tools::failure("there is no window " + std::to_string(*options.window) +

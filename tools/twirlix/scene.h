@@ -57,7 +57,6 @@ class Scene {
   platform::Display& display() { return display_->display(); }
   host::TForm& form() { return *form_; }
   TTwirlix& twirlix() { return *twirlix_; }
-  const platform::Surface& desktop() const { return desktop_; }
   const std::string& store_dir() const { return store_.temp_dir(); }
 
  private:
@@ -67,7 +66,6 @@ class Scene {
                     std::optional<Size> stored);
 
   StoreDirectory store_;
-  platform::Surface desktop_;
   std::unique_ptr<platform::DisplayScope> display_;
   std::unique_ptr<host::TForm> form_;
   TTwirlix* twirlix_ = nullptr;

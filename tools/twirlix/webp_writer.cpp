@@ -91,9 +91,21 @@ WebpAnimation::WebpAnimation(int width, int height)
 WebpAnimation::~WebpAnimation() = default;
 
 void WebpAnimation::add_frame(const platform::Surface& screen, int delay) {
+  const bool same = frames_ > 0 && screen == last_;
+  add_frame(screen, same ? std::nullopt : std::optional(platform::Rect{0, 0, width_, height_}),
+            delay);
+  if (!same) last_ = screen;
+}
+
+void WebpAnimation::lengthen_last(int delay) {
+  elapsed_ms_ += 10LL * delay;
+}
+
+void WebpAnimation::add_frame(const platform::Surface& screen,
+                              std::optional<platform::Rect> changed, int delay) {
   assert(screen.width() == width_ && screen.height() == height_);
   assert(assembled_.empty());
-  if (frames_ > 0 && screen == last_) {
+  if (frames_ > 0 && !changed) {
     elapsed_ms_ += 10LL * delay;
     return;
   }
@@ -107,7 +119,6 @@ void WebpAnimation::add_frame(const platform::Surface& screen, int delay) {
     throw tools::failure(std::string("libwebp cannot encode a frame: ") +
                          WebPAnimEncoderGetError(encoder_->encoder.get()));
   }
-  last_ = screen;
   ++frames_;
   elapsed_ms_ += 10LL * delay;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,12 @@ class WebpAnimation : public Animation {
   WebpAnimation(const WebpAnimation&) = delete;
   WebpAnimation& operator=(const WebpAnimation&) = delete;
 
-  void add_frame(const platform::Surface& screen, int delay) override;  // not after write()
+  // Not after write().
+  void add_frame(const platform::Surface& screen, std::optional<platform::Rect> changed,
+                 int delay) override;
+  void lengthen_last(int delay) override;
+  // The same, finding whether the screen changed against the last one given this way.
+  void add_frame(const platform::Surface& screen, int delay);
   int frame_count() const { return frames_; }
   int write(const std::string& path) const override;
 
@@ -38,7 +44,7 @@ class WebpAnimation : public Animation {
   int width_;
   int height_;
   std::unique_ptr<Encoder> encoder_;
-  platform::Surface last_;  // the last frame given, to lengthen it when the next is the same
+  platform::Surface last_;  // the last frame given without `changed`
   int frames_ = 0;
   long long elapsed_ms_ = 0;  // where the next frame starts
   // The file's bytes, assembled at the first write once the last frame is in.
