@@ -1,5 +1,6 @@
 #include "effect/rotate_frame.h"
 
+#include <cstring>
 #include <utility>
 
 #include "effect/compose/compose_frame.h"
@@ -19,6 +20,29 @@ void stretch_source(const FrameSetup& setup, const FrameShape& shape, HBITMAP fr
   platform::SelectObject(setup.frame_work, frame);
   platform::StretchBlt(setup.frame_work, 0, 0, as_int(shape.w), shape.q, setup.source_work, 0, 0,
                        setup.source_width, setup.source_height, platform::SRCCOPY);
+}
+
+void clear_row(Bitmap24& pixels, int y) {
+  std::memset(pixels.row(y), 0, pixels.stride());
+}
+
+// Reads the frame section's rows into the frame pixels, made at the frame's size in the memory
+// they had, and gives the count of scan lines read. Every row the read does not deliver is zero.
+// A read from start scan line 1 over the section's height delivers every row but one edge row,
+// or none, so clearing the two edge rows beforehand is enough: the rest are cleared afterwards
+// only when the read delivered anything else.
+int read_frame_pixels(const FrameSetup& setup, HBITMAP frame, const FrameShape& shape,
+                      Bitmap24& pixels) {
+  pixels = Bitmap24::uncleared(as_int(shape.w), shape.q, pixels.release_storage());
+  clear_row(pixels, 0);
+  clear_row(pixels, pixels.height() - 1);
+  const int scan_lines = read_rows(setup.frame_work, frame, pixels);
+  if (scan_lines != pixels.height() - 1) {
+    // No row, or (against the contract of the read) only some of them: every pixel is
+    // cleared, so none shows what an earlier frame left in this memory.
+    std::memset(pixels.data(), 0, pixels.size_bytes());
+  }
+  return scan_lines;
 }
 
 void show_composed(const FrameSetup& setup, const Bitmap24& output_pixels, HGDIOBJ out_of_output) {
@@ -92,9 +116,11 @@ int Rotate_Frame(const FrameSetup& setup, const FrameShape& shape, FrameSteps& s
     if (output_pixels.width() != setup.width || output_pixels.height() != setup.height)
       output_pixels = Bitmap24(setup.width, setup.height, output_pixels.release_storage());
     Bitmap24& frame_pixels = pixels.frame;
-    frame_pixels = Bitmap24(has_pixels ? as_int(shape.w) : 0, has_pixels ? shape.q : 0,
-                            frame_pixels.release_storage());
-    if (has_pixels) scan_lines = read_rows(setup.frame_work, frame, frame_pixels);
+    if (has_pixels) {
+      scan_lines = read_frame_pixels(setup, frame, shape, frame_pixels);
+    } else {
+      frame_pixels = Bitmap24(0, 0, frame_pixels.release_storage());
+    }
     shown = steps.show(scan_lines);
     if (shown) {
       compose_frame_into(output_pixels, *setup.background, frame_pixels, has_pixels ? shape.w : 0,

@@ -17,9 +17,9 @@
 namespace effect {
 
 // The output pixels and the frame pixels, kept from one frame to the next so that their memory is
-// not taken and cleared anew for every frame. Each frame gives the frame pixels its own size, all
-// zero, before it reads its rows into them; the output pixels need no clearing, since every
-// composition overwrites all of their bytes before anything reads them.
+// not taken and cleared anew for every frame. Each frame gives the frame pixels its own size and
+// clears every row its read of the frame section does not deliver; the output pixels need no
+// clearing, since every composition overwrites all of their bytes before anything reads them.
 struct FramePixels {
   Bitmap24 output;
   Bitmap24 frame;

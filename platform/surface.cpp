@@ -25,6 +25,25 @@ Surface::Surface(int width, int height, std::vector<std::uint8_t> storage)
   bytes_.assign(stride_ * static_cast<std::size_t>(height), 0);
 }
 
+Surface Surface::uncleared(int width, int height, std::vector<std::uint8_t> storage) {
+  Surface surface;
+  if (width <= 0 || height <= 0) {
+    surface.bytes_ = std::move(storage);
+    surface.bytes_.clear();
+    return surface;
+  }
+  surface.width_ = width;
+  surface.height_ = height;
+  surface.stride_ = dib_stride(static_cast<std::uint64_t>(width));
+  surface.bytes_ = std::move(storage);
+  surface.bytes_.resize(surface.stride_ * static_cast<std::size_t>(height));  // new bytes are zero
+  const std::size_t used = 3 * static_cast<std::size_t>(width);
+  if (used != surface.stride_) {
+    for (int y = 0; y < height; ++y) std::memset(surface.row(y) + used, 0, surface.stride_ - used);
+  }
+  return surface;
+}
+
 std::vector<std::uint8_t> Surface::release_storage() {
   width_ = 0;
   height_ = 0;

@@ -33,6 +33,10 @@ class Surface {
   // again while they are warm). The bytes are zeroed all the same.
   Surface(int width, int height, std::vector<std::uint8_t> storage);
 
+  // The same, but only the pad bytes are cleared: the pixels hold whatever `storage` held. For a
+  // caller about to write the pixels, that clears itself those it does not write.
+  static Surface uncleared(int width, int height, std::vector<std::uint8_t> storage);
+
   // Gives the memory back for another Surface, leaving this one empty.
   std::vector<std::uint8_t> release_storage();
 

@@ -168,6 +168,26 @@ TEST_F(RotateFrameTest, ShowsTheComposedFrameWithTheStripOverTheBottomEdge) {
   }
 }
 
+// The effects lend every frame the same output and frame pixels. Whatever an earlier frame left
+// in their memory, larger or of another shape, a frame shows what it would show with new ones:
+// the rows its read does not deliver are black.
+TEST_F(RotateFrameTest, PixelsKeptFromFrameToFrameShowWhatNewOnesWould) {
+  effect::FramePixels kept;
+  setup_.pixels = &kept;
+  RecordingSteps steps(true);
+  for (const effect::FrameShape shape :
+       {effect::FrameShape{30, 22, -2.0}, effect::FrameShape{16, 12, 0.3},
+        effect::FrameShape{24, 1, 0}, effect::FrameShape{7, 20, 1.0}, effect::FrameShape{0, 5, 0},
+        effect::FrameShape{33, 25, 0}}) {
+    effect::Rotate_Frame(setup_, shape, steps);
+    const Bitmap24 expected = effect::reference::Compose_Frame(
+        background_, expected_frame_pixels(source_picture_, static_cast<int>(shape.w), shape.q),
+        shape.w, shape.q, shape.angle, kW / 2, kH / 2);
+    EXPECT_EQ(crop(screen(), kL, kT, kW, kH - 2), crop(expected, 0, 0, kW, kH - 2))
+        << shape.w << " x " << shape.q;
+  }
+}
+
 TEST_F(RotateFrameTest, AFrameWithoutWidthOrHeightShowsTheBackgroundAlone) {
   // Paint something else into the area first, as an earlier frame would have.
   RecordingSteps steps(true);
