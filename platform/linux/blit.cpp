@@ -8,7 +8,7 @@
 
 #include "platform/linux/canvas.h"
 #include "platform/linux/handle_numbers.h"
-#include "platform/linux/sample_row.h"
+#include "platform/linux/row_sampler.h"
 #include "platform/linux/trace_record.h"
 #include "platform/win32.h"
 
@@ -128,6 +128,9 @@ void sample_into(std::uint8_t* out, std::size_t out_stride, const Surface& from,
   for (std::size_t i = 0; i < count; ++i) {
     offsets[i] = static_cast<std::uint32_t>(3 * (columns.source[i] - origin_x));
   }
+  const std::size_t first_offset = offsets.front();
+  const std::size_t last_offset = offsets.back();
+  const layer::RowSampler sampler(std::move(offsets));
   const std::uint8_t* const from_end = from.data() + from.size_bytes();
   for (std::size_t j = 0; j < rows.source.size(); ++j, out += out_stride) {
     if (j > 0 && rows.source[j] == rows.source[j - 1]) {
@@ -136,17 +139,16 @@ void sample_into(std::uint8_t* out, std::size_t out_stride, const Surface& from,
     }
     const std::uint8_t* source_row = from.row(static_cast<int>(rows.source[j] - origin_y));
     if (consecutive) {
-      std::memcpy(out, source_row + offsets[0], row_bytes);
+      std::memcpy(out, source_row + first_offset, row_bytes);
       continue;
     }
     // The source row after next is fetched while this one is gathered: the gather's loads come
     // too scattered for the processor to see the pattern, and would wait on memory otherwise.
-    if (j + 4 < rows.source.size()) {
-      const std::uint8_t* ahead = from.row(static_cast<int>(rows.source[j + 4] - origin_y));
-      for (std::size_t b = offsets[0]; b <= offsets[count - 1]; b += 64)
-        __builtin_prefetch(ahead + b);
+    if (j + 2 < rows.source.size()) {
+      const std::uint8_t* ahead = from.row(static_cast<int>(rows.source[j + 2] - origin_y));
+      for (std::size_t b = first_offset; b <= last_offset; b += 64) __builtin_prefetch(ahead + b);
     }
-    layer::sample_row(out, source_row, offsets.data(), count, from_end);
+    sampler.sample(out, source_row, from_end);
   }
 }
 

@@ -64,6 +64,53 @@ INSTANTIATE_TEST_SUITE_P(
         Scaling{"four_to_three", 4, 3, 3, 3, {0, 2, 3}, {0, 1, 2}}),
     twirlix_test::NameFromPrintTo());
 
+// Rows wide enough for the stretch to gather several pixels at a time, each way it can: shrinking
+// by less and by more than four times (neighbours further apart than one 16-byte read), growing,
+// and ending at the last byte of the source's memory (widths whose rows have no padding).
+struct WideScaling {
+  int source_width, source_height, width, height;
+};
+
+void PrintTo(const WideScaling& c, std::ostream* os) {
+  *os << c.source_width << 'x' << c.source_height << " to " << c.width << 'x' << c.height;
+}
+
+class StretchWideRowsTest : public LayerTest, public ::testing::WithParamInterface<WideScaling> {
+ protected:
+  StretchWideRowsTest() : LayerTest(8, 6) {}
+};
+
+TEST_P(StretchWideRowsTest, TakesTheSourcePixelUnderEachTargetPixelCentre) {
+  const WideScaling& c = GetParam();
+  ScreenDc screen;
+  MemoryDc from(screen.get());
+  MemoryDc to(screen.get());
+  Section source(from.get(), c.source_width, c.source_height);
+  Section target(to.get(), c.width, c.height);
+  source.fill_pattern();
+  const HGDIOBJ stock_from = SelectObject(from.get(), source.get());
+  const HGDIOBJ stock_to = SelectObject(to.get(), target.get());
+  EXPECT_EQ(StretchBlt(to.get(), 0, 0, c.width, c.height, from.get(), 0, 0, c.source_width,
+                       c.source_height, SRCCOPY),
+            TRUE);
+  SelectObject(from.get(), stock_from);
+  SelectObject(to.get(), stock_to);
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      const int sx = (2 * x + 1) * c.source_width / (2 * c.width);
+      const int sy = (2 * y + 1) * c.source_height / (2 * c.height);
+      ASSERT_EQ(target.pixel(x, y), pattern(sx, sy)) << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StretchWideRowsTest,
+                         ::testing::Values(WideScaling{200, 5, 93, 3}, WideScaling{120, 4, 61, 2},
+                                           WideScaling{200, 3, 41, 3}, WideScaling{200, 2, 47, 2},
+                                           WideScaling{31, 3, 97, 4}, WideScaling{64, 2, 63, 2},
+                                           WideScaling{250, 3, 250, 3}),
+                         twirlix_test::NameFromPrintTo());
+
 class StretchBltTest : public LayerTest {};
 
 TEST_F(StretchBltTest, ClipsAtTheScreenEdge) {
