@@ -1,7 +1,8 @@
 // The whole frame: Rotate_Frame through the platform layer on the headless display, set up as the
 // effects set it up (EffectStage), against its bound: a memcpy of every copy a frame must make
 // plus the placement of the frame pixels alone (`placement_only` of bench_compose_frame), measured
-// in the same benchmark, so the ratio compares like with like. See bench/README.md.
+// in the same benchmark, frame by frame, so the ratio compares like with like. See
+// bench/README.md.
 
 #include <benchmark/benchmark.h>
 
@@ -130,59 +131,84 @@ void copy(Bitmap24& target, const Bitmap24& source) {
 // output pixels, the output pixels into the output section, the section to the screen, the strip
 // to the screen, the stretched rows into the frame section and the section into the frame
 // pixels; and the placement of the frame pixels over the output.
-struct Bound {
-  double copies = 0;
-  double placement = 0;
-};
+class Bound {
+ public:
+  Bound(const Form& form, const FrameSize& size, double angle)
+      : form_(form),
+        size_(size),
+        angle_(angle),
+        background_(random_picture(form.width, form.height, 3)),
+        output_(background_),
+        section_(form.width, form.height),
+        screen_(form.width, form.height),
+        strip_(random_picture(form.width, 4, 4)),
+        screen_strip_(form.width, 4),
+        stretched_(random_picture(static_cast<int>(size.w), size.q, 5)),
+        frame_section_(static_cast<int>(size.w), size.q),
+        frame_(stretched_) {}
 
-Bound measure_bound(const Form& form, const FrameSize& size, double angle) {
-  const Bitmap24 background = random_picture(form.width, form.height, 3);
-  Bitmap24 output = background, section(form.width, form.height), screen(form.width, form.height);
-  const Bitmap24 strip = random_picture(form.width, 4, 4);
-  Bitmap24 screen_strip(form.width, 4);
-  const Bitmap24 stretched = random_picture(static_cast<int>(size.w), size.q, 5);
-  Bitmap24 frame_section(static_cast<int>(size.w), size.q), frame(static_cast<int>(size.w), size.q);
-  copy(frame, stretched);
+  struct Times {
+    double copies = 0;
+    double placement = 0;
+  };
 
-  std::vector<double> copies, placements;
-  const Clock::time_point begin = Clock::now();
-  while (copies.size() < 10 || (seconds_since(begin) < 0.3 && copies.size() < 1000)) {
+  Times measure() {
     const Clock::time_point start = Clock::now();
-    copy(frame_section, stretched);
-    copy(frame, frame_section);
-    copy(output, background);
-    copy(section, output);
-    copy(screen, section);
-    copy(screen_strip, strip);
+    copy(frame_section_, stretched_);
+    copy(frame_, frame_section_);
+    copy(output_, background_);
+    copy(section_, output_);
+    copy(screen_, section_);
+    copy(screen_strip_, strip_);
     benchmark::ClobberMemory();
     const Clock::time_point placed = Clock::now();
-    effect::compose::place_over(effect::compose::best_kernel(), output, frame, size.w, size.q,
-                                angle, form.width / 2, form.height / 2);
+    effect::compose::place_over(effect::compose::best_kernel(), output_, frame_, size_.w, size_.q,
+                                angle_, form_.width / 2, form_.height / 2);
     benchmark::ClobberMemory();
     const Clock::time_point end = Clock::now();
-    copies.push_back(std::chrono::duration<double>(placed - start).count());
-    placements.push_back(std::chrono::duration<double>(end - placed).count());
+    return Times{std::chrono::duration<double>(placed - start).count(),
+                 std::chrono::duration<double>(end - placed).count()};
   }
-  return Bound{median(copies), median(placements)};
-}
 
+ private:
+  const Form form_;
+  const FrameSize size_;
+  const double angle_;
+  const Bitmap24 background_;
+  Bitmap24 output_, section_, screen_;
+  const Bitmap24 strip_;
+  Bitmap24 screen_strip_;
+  const Bitmap24 stretched_;
+  Bitmap24 frame_section_, frame_;
+};
+
+// Each frame is followed by one measure of the bound, outside the benchmark's own timing, so that
+// both see the machine in the same state (it is shared, and its speed drifts); the ratio is the
+// median of the ratios of each frame to the bound measured next to it.
 void run_frame(benchmark::State& state, const Form& form, const FrameSize& size, double angle) {
-  const Bound bound = measure_bound(form, size, angle);
+  Bound bound(form, size, angle);
   FrameStage stage(form);
   ShowEveryFrame steps;
   const effect::FrameShape shape{size.w, size.q, angle};
-  std::vector<double> frames;
+  std::vector<double> frames, copies, placements, ratios;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     benchmark::DoNotOptimize(effect::Rotate_Frame(stage.setup(), shape, steps));
-    frames.push_back(seconds_since(start));
+    const double frame = seconds_since(start);
+    state.PauseTiming();
+    const Bound::Times times = bound.measure();
+    state.ResumeTiming();
+    frames.push_back(frame);
+    copies.push_back(times.copies);
+    placements.push_back(times.placement);
+    ratios.push_back(frame / (times.copies + times.placement));
   }
-  const double frame = median(frames);
-  state.counters["frame_ms"] = 1e3 * frame;
-  state.counters["copies_ms"] = 1e3 * bound.copies;
-  state.counters["placement_ms"] = 1e3 * bound.placement;
-  state.counters["bound_ms"] = 1e3 * (bound.copies + bound.placement);
-  state.counters["ratio"] = frame / (bound.copies + bound.placement);
+  const double copies_median = median(copies), placement_median = median(placements);
+  state.counters["frame_ms"] = 1e3 * median(frames);
+  state.counters["copies_ms"] = 1e3 * copies_median;
+  state.counters["placement_ms"] = 1e3 * placement_median;
+  state.counters["bound_ms"] = 1e3 * (copies_median + placement_median);
+  state.counters["ratio"] = median(ratios);
 }
 
 std::string angle_label(double angle) {
