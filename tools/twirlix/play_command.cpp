@@ -24,7 +24,9 @@ const char* const kPlayHelp = R"(usage: twirlix play [options] [--frames DIR]
 Plays a form's whole life on your X display through the real component, with a real window at
 the real pauses: the first showing (no stored image yet, the form is shown), its close (the
 raster and size files are written), the second showing (the opening effect plays), its close
-(the closing effect plays). Prints one line per effect, as render does.
+(the closing effect plays). A pause longer than 10 s (a Dobsleep of hours, or the wait-forever
+value) is played as 10 s, so that a preview always ends. Prints one line per effect, as render
+does.
 
 The display:
   --display NAME    the X display to play on, as ":1" or "host:0" (default, or "x11":
