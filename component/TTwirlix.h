@@ -67,12 +67,14 @@
 //   Only what the last column names is refused: negative steps and angles pass. A width and a
 //   step are compared as numbers (the width 0 to 65535, the step signed), so after
 //   DobwdCreate = -5, WdminCreate = 0 passes too. File names are Windows-1251 text taken as
-//   they come, a directory part included. A refused value is shown with MessageDlg (error, OK
-//   alone, help context 0) in Russian, as Windows-1251 text, naming the property, such as
+//   they come; but a name that would reach out of the temporary directory (a separator, a
+//   drive or a ".." part) names no file, so nothing is stored or read under it. A refused
+//   value is shown with MessageDlg (error, OK alone, help context 0) in Russian, as
+//   Windows-1251 text, naming the property, such as
 //     "Свойство DobwdCreate не может равняться 0"   (property DobwdCreate cannot equal 0);
 //   the property keeps its value and nothing is raised. The defaults are set without these
-//   checks. A pause longer than effect::kLongestPause (10 s) is cut to it, so 4294967295, the
-//   system's wait-forever value, cannot stop an effect for good.
+//   checks. Pauses are slept as given, but 4294967295, the system's wait-forever value, is
+//   slept as one millisecond less (effect::kLongestEndingPause), so an effect always ends.
 //
 // STATE
 //   EffectDone      true while the stored picture is good for the form's present size (just
