@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/linux/cropped_surface.h"
 #include "platform/linux/handle_numbers.h"
 
 namespace platform {
@@ -34,16 +35,6 @@ Area area_of(const Rect& r) {
 Area overlap(const Area& a, const Area& b) {
   return Area{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
               std::min(a.bottom, b.bottom)};
-}
-
-// The top-left part of `content` that fits `width` × `height`.
-Surface cropped(const Surface& content, int width, int height) {
-  const int w = std::min(content.width(), width);
-  const int h = std::min(content.height(), height);
-  if (w == content.width() && h == content.height()) return content;
-  Surface part(w, h);
-  copy_clipped(part, 0, 0, w, h, content, 0, 0);
-  return part;
 }
 
 constexpr Color plain_desktop{0x80, 0x80, 0x00};  // teal

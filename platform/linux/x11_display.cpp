@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/cropped_surface.h"
 #include "platform/linux/handle_numbers.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_pixels.h"
@@ -43,15 +44,6 @@ struct X11Window {
 // program repaints on its own time. Past that the call returns with the screen as it stands.
 constexpr auto settle_timeout = std::chrono::milliseconds(1000);
 constexpr auto settle_poll = std::chrono::milliseconds(4);
-
-Surface cropped(const Surface& content, int width, int height) {
-  const int w = std::min(content.width(), width);
-  const int h = std::min(content.height(), height);
-  if (w == content.width() && h == content.height()) return content;
-  Surface part(w, h);
-  copy_clipped(part, 0, 0, w, h, content, 0, 0);
-  return part;
-}
 
 unsigned window_side(int side) {
   return static_cast<unsigned>(std::max(side, 1));  // X has no empty windows
