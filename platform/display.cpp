@@ -1,9 +1,9 @@
-// The current Display on Windows: the real desktop unless a program puts another in place.
+// The current Display and the scope that puts one in place.
 #include "platform/display.h"
 
 #include <utility>
 
-#include "platform/windows/desktop_display.h"
+#include "platform/default_display.h"
 
 namespace platform {
 namespace {
@@ -23,7 +23,7 @@ Surface Display::snapshot() const {
 
 Display& current_display() {
   std::unique_ptr<Display>& display = installed_display();
-  if (!display) display = make_desktop_display();
+  if (!display) display = make_default_display();
   return *display;
 }
 
