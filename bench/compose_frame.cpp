@@ -16,21 +16,15 @@
 
 #include "effect/compose/compose_frame.h"
 #include "effect/compose/compose_frame_kernels.h"
+#include "opening_frame_sizes.h"
 
 namespace {
 
+using bench::Form;
+using bench::frame_label;
+using bench::frame_sizes;
+using bench::FrameSize;
 using effect::Bitmap24;
-
-struct Form {
-  int width;
-  int height;
-};
-
-struct FrameSize {
-  std::string name;
-  std::uint32_t w;
-  std::int32_t q;
-};
 
 const Form forms[] = {{400, 300}, {1920, 1080}, {3840, 2160}};
 const double angles[] = {0.0, 0.3, 1.5707963267948966, 2.5};
@@ -44,40 +38,6 @@ Bitmap24 random_picture(int width, int height, std::uint64_t seed) {
     std::memcpy(bytes + i, &eight, std::min<std::size_t>(8, picture.size_bytes() - i));
   }
   return picture;
-}
-
-// The opening effect's frame of width w: q = Round((H ÷ W) × w), d = Round(√(w² + q²)).
-std::int32_t opening_height(const Form& form, std::uint32_t w) {
-  return static_cast<std::int32_t>(
-      std::nearbyint(static_cast<long double>(form.height) / form.width * w));
-}
-
-// The widest opening frame: the last whose diagonal stays below the form's shorter side.
-std::uint32_t widest_opening_frame(const Form& form) {
-  const auto shorter = static_cast<std::uint32_t>(std::min(form.width, form.height));
-  std::uint32_t w = 1;
-  while (true) {
-    const long double q = opening_height(form, w + 1);
-    const long double d =
-        std::nearbyint(std::sqrt(static_cast<long double>(w + 1) * (w + 1) + q * q));
-    if (d >= shorter) return w;
-    ++w;
-  }
-}
-
-std::vector<FrameSize> frame_sizes(const Form& form) {
-  const std::uint32_t widest = widest_opening_frame(form);
-  const std::uint32_t mid = widest / 2;
-  return {
-      {"mid", mid, opening_height(form, mid)},
-      {"opening", widest, opening_height(form, widest)},
-      // The closing effect starts from the form's own size; much of it lands outside.
-      {"full", static_cast<std::uint32_t>(form.width), form.height},
-  };
-}
-
-std::string frame_label(const FrameSize& size) {
-  return size.name + "_" + std::to_string(size.w) + "x" + std::to_string(size.q);
 }
 
 // What every benchmark of one case shares; the pictures are shared between cases.

@@ -19,23 +19,17 @@
 #include "effect/compose/compose_frame_kernels.h"
 #include "effect/effect_stage.h"
 #include "effect/rotate_frame.h"
+#include "opening_frame_sizes.h"
 #include "platform/display.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::Form;
+using bench::frame_label;
+using bench::frame_sizes;
+using bench::FrameSize;
 using effect::Bitmap24;
-
-struct Form {
-  int width;
-  int height;
-};
-
-struct FrameSize {
-  std::string name;
-  std::uint32_t w;
-  std::int32_t q;
-};
 
 const Form forms[] = {{1920, 1080}, {3840, 2160}};
 const double angles[] = {0.0, 0.3};
@@ -52,34 +46,6 @@ Bitmap24 random_picture(int width, int height, std::uint64_t seed) {
     }
   }
   return picture;
-}
-
-// The opening effect's frame of width w: q = Round((H ÷ W) × w).
-std::int32_t opening_height(const Form& form, std::uint32_t w) {
-  return static_cast<std::int32_t>(
-      std::nearbyint(static_cast<long double>(form.height) / form.width * w));
-}
-
-// The widest opening frame: the last whose diagonal stays below the form's shorter side.
-std::uint32_t widest_opening_frame(const Form& form) {
-  const auto shorter = static_cast<std::uint32_t>(std::min(form.width, form.height));
-  std::uint32_t w = 1;
-  while (true) {
-    const long double q = opening_height(form, w + 1);
-    const long double d =
-        std::nearbyint(std::sqrt(static_cast<long double>(w + 1) * (w + 1) + q * q));
-    if (d >= shorter) return w;
-    ++w;
-  }
-}
-
-std::vector<FrameSize> frame_sizes(const Form& form) {
-  const std::uint32_t widest = widest_opening_frame(form);
-  return {
-      {"mid", widest / 2, opening_height(form, widest / 2)},
-      {"opening", widest, opening_height(form, widest)},
-      {"full", static_cast<std::uint32_t>(form.width), form.height},
-  };
 }
 
 // Every frame is shown; no pause.
@@ -220,8 +186,7 @@ const bool registered = [] {
     for (const FrameSize& size : frame_sizes(form)) {
       for (const double angle : angles) {
         const std::string name = "frame/" + std::to_string(form.width) + "x" +
-                                 std::to_string(form.height) + "/" + size.name + "_" +
-                                 std::to_string(size.w) + "x" + std::to_string(size.q) + "/" +
+                                 std::to_string(form.height) + "/" + frame_label(size) + "/" +
                                  angle_label(angle);
         benchmark::RegisterBenchmark(name.c_str(), run_frame, form, size, angle)
             ->Unit(benchmark::kMillisecond)
