@@ -29,6 +29,7 @@
 #include "effect/store/raster_expander.h"
 #include "effect/store/size_file.h"
 #include "effect/store/stored_image_reader.h"
+#include "fuzz/exact_fill.h"
 #include "platform/layer.h"
 #include "platform/little_endian.h"
 
@@ -54,22 +55,6 @@ Bytes reference_decode(std::span<const std::uint8_t> file, std::size_t size) {
     for (std::int32_t i = 0; i < count && at < size; ++i) pixels[at++] = record[0];
   }
   return pixels;
-}
-
-// Whether the first N records are all there and fill `size` bytes exactly, the last of them ending
-// at the last byte; more announced runs than bytes are refused before any is read.
-bool reference_exact(std::span<const std::uint8_t> file, std::size_t size) {
-  if (file.size() < 4) return false;
-  const std::uint32_t run_count = platform::load_le32(file.data());
-  if (run_count > size) return false;
-  std::size_t filled = 0;
-  for (std::size_t k = 0; k < run_count; ++k) {
-    if (4 + 5 * k + 5 > file.size() || filled == size) return false;
-    const auto count = static_cast<std::int32_t>(platform::load_le32(file.data() + 4 + 5 * k + 1));
-    if (count > 0 && static_cast<std::size_t>(count) > size - filled) return false;
-    if (count > 0) filled += static_cast<std::size_t>(count);
-  }
-  return filled == size;
 }
 
 // A private directory for the files, made on first use and removed when the fuzzer exits.
@@ -116,7 +101,7 @@ void check_files(std::span<const std::uint8_t> raster, std::uint8_t size_mode, s
     if (reader) {
       effect::Bitmap24 pixels(width, height);
       const bool exact = reader->decode(pixels);
-      check(exact == reference_exact(raster, pixels.size_bytes()),
+      check(exact == fuzz::fills_exactly(raster, pixels.size_bytes()),
             "a picture taken or refused wrongly");
       const bool read =
           raster.size() >= 4 && platform::load_le32(raster.data()) <= pixels.size_bytes();

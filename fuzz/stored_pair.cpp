@@ -25,6 +25,7 @@
 
 #include "component/TTwirlix.h"
 #include "effect/store/size_file.h"
+#include "fuzz/exact_fill.h"
 #include "host/objects/TForm.h"
 #include "platform/display.h"
 #include "platform/layer.h"
@@ -38,22 +39,6 @@ void check(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "stored pair fuzz: %s\n", what);
   std::abort();
-}
-
-// All N records there, filling `size` bytes exactly, the last one ending at the last byte; more
-// runs announced than bytes is no picture.
-bool fills_exactly(std::span<const std::uint8_t> file, std::size_t size) {
-  if (file.size() < 4) return false;
-  const std::uint32_t run_count = platform::load_le32(file.data());
-  if (run_count > size) return false;
-  std::size_t filled = 0;
-  for (std::size_t k = 0; k < run_count; ++k) {
-    if (4 + 5 * k + 5 > file.size() || filled == size) return false;
-    const auto count = static_cast<std::int32_t>(platform::load_le32(file.data() + 4 + 5 * k + 1));
-    if (count > 0 && static_cast<std::size_t>(count) > size - filled) return false;
-    if (count > 0) filled += static_cast<std::size_t>(count);
-  }
-  return filled == size;
 }
 
 // The private directory that is TMPDIR for every component, and a directory beside it for the
@@ -139,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t leng
   const bool plain_raster = ((flags >> 2) & 3) == 0;
   const std::size_t stream =
       platform::dib_stride(static_cast<std::uint64_t>(width)) * static_cast<std::size_t>(height);
-  const bool picture = size_matches && plain_raster && fills_exactly(raster, stream);
+  const bool picture = size_matches && plain_raster && fuzz::fills_exactly(raster, stream);
   const std::vector<std::uint8_t> raster_before = read_file(dirs().store() / "Rastr.rrr");
 
   {
