@@ -16,18 +16,15 @@
 #include <vector>
 
 #include "test_pictures.h"
+#include "tests/support/file_contents.h"
 #include "tool_process.h"
 #include "tools/common/png_io.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file;
 using test_support::ScratchDir;
-
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The entries of the directory but the run's own files.
 std::set<std::string> entries_of(const std::string& dir) {
@@ -160,9 +157,9 @@ TEST_F(ReplacedOutputTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     // (the limit also cuts what the tool can say on standard error)
     EXPECT_EQ(run.err.rfind("twirlix: cannot write '" + args.back() + "'", 0), 0u) << run.err;
   }
-  EXPECT_EQ(contents(scratch_.file("old.gif")), "the old file\n");
-  EXPECT_EQ(contents(scratch_.file("old.png")), "the old file\n");
-  EXPECT_EQ(contents(scratch_.file("old.webp")), "the old file\n");
+  EXPECT_EQ(read_file<std::string>(scratch_.file("old.gif")), "the old file\n");
+  EXPECT_EQ(read_file<std::string>(scratch_.file("old.png")), "the old file\n");
+  EXPECT_EQ(read_file<std::string>(scratch_.file("old.webp")), "the old file\n");
   EXPECT_EQ(entries_of(scratch_.path()), before);
 }
 
@@ -175,7 +172,7 @@ TEST_F(ReplacedOutputTest, AWholeWriteReplacesTheFileAndKeepsItsModeAndItsLink) 
     const tools_test::ToolRun run = tools_test::run_tool(args, scratch_);
     EXPECT_EQ(run.exit_code, 0) << run.err;
   }
-  EXPECT_EQ(contents(scratch_.file("old.gif")).substr(0, 6), "GIF89a");
+  EXPECT_EQ(read_file<std::string>(scratch_.file("old.gif")).value_or("").substr(0, 6), "GIF89a");
   EXPECT_EQ(fs::symlink_status(scratch_.file("link.gif")).type(), fs::file_type::symlink);
   EXPECT_EQ(tools::read_png(scratch_.file("old.png"), "decoded").width(), 32);
   EXPECT_EQ(fs::status(scratch_.file("old.png")).permissions(), fs::perms(0640));

@@ -16,18 +16,15 @@
 #include <vector>
 
 #include "test_pictures.h"
+#include "tests/support/file_contents.h"
 #include "tool_process.h"
 #include "tools/common/png_io.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file;
 using test_support::ScratchDir;
-
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Puts something in a file's place; false when this system does not allow it.
 using Replacement = std::function<bool(const std::string& path)>;
@@ -116,7 +113,7 @@ TEST(RasterEncode, FailsWhenTheRasterFileIsALinkAndLeavesItsTargetAlone) {
       << run.err;
   EXPECT_NE(run.err.find("symbolic link"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(contents(scratch.file("elsewhere")), "not yours\n");
+  EXPECT_EQ(read_file<std::string>(scratch.file("elsewhere")), "not yours\n");
 }
 
 struct StoreCase {
