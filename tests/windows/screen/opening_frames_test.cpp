@@ -29,6 +29,7 @@
 #include "platform/win32.h"
 #include "platform/windows/message_pump.h"
 #include "tests/support/temp_dir_scope.h"
+#include "tests/windows/screen/screen_part.h"
 #include "tests/windows/screen/screen_test.h"
 
 namespace {
@@ -48,12 +49,6 @@ Bitmap24 form_picture() {
                         {static_cast<std::uint8_t>(x * 3 + y), static_cast<std::uint8_t>(y * 2),
                          static_cast<std::uint8_t>(x < 40 && y < 30 ? 0xF0 : 0x30 + x)});
   return picture;
-}
-
-Bitmap24 screen_part(int left, int top, int width, int height) {
-  Bitmap24 part(width, height);
-  platform::current_display().read(left, top, part);
-  return part;
 }
 
 Bitmap24 rows_up(const Bitmap24& picture, int by) {

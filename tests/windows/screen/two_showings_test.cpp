@@ -29,6 +29,7 @@
 #include "platform/windows/message_pump.h"
 #include "platform/windows/tracked_handles.h"
 #include "tests/support/temp_dir_scope.h"
+#include "tests/windows/screen/screen_part.h"
 #include "tests/windows/screen/screen_test.h"
 
 namespace {
@@ -70,12 +71,6 @@ std::vector<std::uint8_t> raster_file_for(const platform::Surface& picture, Move
     if (from >= 0) std::copy_n(picture.row(from), picture.stride(), pixels.row(row));
   }
   return effect::encode_raster_file({pixels.data(), pixels.size_bytes()});
-}
-
-platform::Surface screen_part(int left, int top, int width, int height) {
-  platform::Surface part(width, height);
-  platform::current_display().read(left, top, part);
-  return part;
 }
 
 struct Size {
