@@ -26,6 +26,31 @@ using test_support::write_file;
 constexpr UINT create_for_writing = OF_CREATE | OF_WRITE;
 constexpr std::size_t past_the_buffer = 100000;  // more than the layer keeps before it writes
 
+// For its life, files may grow to `bytes` and SIGXFSZ is ignored, so that a write past the limit
+// fails as on a full disk instead of ending the test; both are put back as they were at its end.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previous_);
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::sigaction(SIGXFSZ, &previous_, nullptr);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+  rlimit saved_{};
+};
+
 class FilesTest : public LayerTest {
  protected:
   HFILE open(const std::string& path, UINT style) {
@@ -278,18 +303,11 @@ TEST_F(FilesTest, AFailedFlushIsReportedByCloseHandle) {
   ASSERT_GT(file, 0);
   EXPECT_EQ(write(file, "0123456789"), TRUE);
 
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit limit{}, saved{};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  limit = saved;
-  limit.rlim_cur = 4;
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-  const BOOL closed = CloseHandle(file_handle(file));
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
+  BOOL closed = TRUE;
+  {
+    const FileSizeLimit limit(4);
+    closed = CloseHandle(file_handle(file));
+  }
 
   EXPECT_EQ(closed, FALSE);
 }
@@ -334,20 +352,14 @@ TEST_F(FilesTest, AWriteThatFailsLeavesTheOldFileAndNoTemporaryOne) {
   const HFILE file = open(path, create_for_writing);
   ASSERT_GT(file, 0);
 
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit limit{}, saved{};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  limit = saved;
-  limit.rlim_cur = 4096;
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-  const std::string large(3 * past_the_buffer, 'n');
-  const BOOL written = write(file, large);
-  const BOOL closed = CloseHandle(file_handle(file));
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
+  BOOL written = TRUE;
+  BOOL closed = TRUE;
+  {
+    const FileSizeLimit limit(4096);
+    const std::string large(3 * past_the_buffer, 'n');
+    written = write(file, large);
+    closed = CloseHandle(file_handle(file));
+  }
 
   EXPECT_EQ(written, FALSE);
   EXPECT_EQ(closed, FALSE);
