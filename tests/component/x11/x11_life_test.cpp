@@ -17,6 +17,7 @@
 #include "host/objects/TForm.h"
 #include "platform/layer.h"
 #include "platform/x11_display.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_dir_scope.h"
 #include "tests/support/test_names.h"
 #include "tests/support/x_server.h"
@@ -38,11 +39,6 @@ platform::Surface pattern(int width, int height, int seed) {
                                   static_cast<std::uint8_t>(y * 11 + seed),
                                   static_cast<std::uint8_t>(x * y + seed)});
   return s;
-}
-
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // When in the life the server goes.
@@ -110,16 +106,16 @@ TEST_P(X11LifeTest, EndsWithNoHandleLeftAndTheStoredFilesWhole) {
   twirlix_->Rotate_Closes();
   EXPECT_EQ(platform::live_handles(), platform::LiveHandles{});
   ASSERT_TRUE(std::filesystem::exists(raster()));
-  const std::string stored_raster = contents(raster());
-  const std::string stored_size = contents(size());
+  const std::optional<std::string> stored_raster = test_support::read_file<std::string>(raster());
+  const std::optional<std::string> stored_size = test_support::read_file<std::string>(size());
 
   twirlix_->Rotate_Create();
   form_.Show();
   twirlix_->Rotate_Closes();
   EXPECT_EQ(platform::live_handles(), platform::LiveHandles{});
   // The second showing writes nothing: the pair stays as the first close wrote it, whole.
-  EXPECT_EQ(contents(raster()), stored_raster);
-  EXPECT_EQ(contents(size()), stored_size);
+  EXPECT_EQ(test_support::read_file<std::string>(raster()), stored_raster);
+  EXPECT_EQ(test_support::read_file<std::string>(size()), stored_size);
   std::optional<effect::StoredImageReader> reader = effect::StoredImageReader::open(
       temp_.temp_dir(), twirlix_->FileNamerastr(), twirlix_->FileNamesize(), kWidth, kHeight);
   EXPECT_TRUE(reader.has_value());

@@ -28,6 +28,7 @@
 #include "platform/win32.h"
 #include "platform/windows/message_pump.h"
 #include "platform/windows/tracked_handles.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temp_dir_scope.h"
 #include "tests/windows/screen/screen_part.h"
 #include "tests/windows/screen/screen_test.h"
@@ -54,11 +55,6 @@ platform::Surface form_picture() {
     }
   }
   return picture;
-}
-
-std::vector<std::uint8_t> file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The raster file for a capture whose rows `moved` says which rows of the picture arrive where:
@@ -141,8 +137,9 @@ TEST_F(WinScreen, TwoShowingsStoreTheLinuxBytesAndLeaveTheScreenAsItWas) {
   const auto linux_raster =
       raster_file_for(picture, [](int row) { return row < form_height - 1 ? row : -1; });
   const auto size = effect::size_file_bytes(form_width, form_height);
-  EXPECT_EQ(file_bytes(temp.file("Rastr.rrr")), linux_raster);
-  EXPECT_EQ(file_bytes(temp.file("Size.sss")), std::vector<std::uint8_t>(size.begin(), size.end()));
+  EXPECT_EQ(test_support::read_file(temp.file("Rastr.rrr")), linux_raster);
+  EXPECT_EQ(test_support::read_file(temp.file("Size.sss")),
+            std::vector<std::uint8_t>(size.begin(), size.end()));
 
   showing(false);
   EXPECT_FALSE(frames.opening.empty());
