@@ -42,10 +42,18 @@ trap cleanup EXIT
 wineboot -i >/dev/null 2>&1
 wineserver -w
 
-env -u DISPLAY -u WAYLAND_DISPLAY ctest --preset windows -j "$jobs" -E '^WinScreen\.'
+# Each phase keeps one wine server up for all its tests (-p: persistent), with Wine's own
+# services started beforehand by wineboot, their output going nowhere: no test waits for a
+# server to start or to linger and quit, and no service started by a test holds its output pipe
+# open (ctest would wait for it until the test timed out). On a loaded machine a Wine process
+# still dies now and then as it starts (its server connection reset, or a crash inside Wine
+# before the test runs: about one test start in a hundred on two busy cores), so a failed test
+# is run up to twice more; a fault of the test's own fails all three runs.
+phase='wineserver -p >/dev/null 2>&1 </dev/null && wine wineboot >/dev/null 2>&1 </dev/null && exec ctest --preset windows --repeat until-pass:3 "$@"'
+env -u DISPLAY -u WAYLAND_DISPLAY sh -c "$phase" sh -j "$jobs" -E '^WinScreen\.'
 stop_wine
 # The screen tests share the one screen: one at a time.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows -R '^WinScreen\.'
+xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "$phase" sh -R '^WinScreen\.'
 stop_wine
 
 echo "windows phase: $((SECONDS - started)) s" >&2
