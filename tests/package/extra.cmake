@@ -1,6 +1,6 @@
 # test_package loads the real packages, and small fixture packages, as shared libraries: it is a
-# program that hosts packages (the whole host, exported), and it knows where the libraries and
-# the designer were built.
+# program that hosts packages (the whole host, exported), and it knows where the libraries were
+# built.
 twirlix_export_host(test_package)
 
 # Fixture packages made from one source: a well-formed one, a twin holding the same modules, one
@@ -31,14 +31,3 @@ target_compile_definitions(test_package PRIVATE
   PACKAGE_D6_FILE="$<TARGET_FILE:PacTwirlixD6>"
   PACKAGE_D5_FILE="$<TARGET_FILE:PacTwirlixD5>"
   NOT_A_PACKAGE_FILE="$<TARGET_FILE:NotAPackage>")
-if(TARGET designer)
-  add_dependencies(test_package designer)
-  target_compile_definitions(test_package PRIVATE DESIGNER_FILE="$<TARGET_FILE:designer>")
-else()
-  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/designer_test.cpp PROPERTIES
-    HEADER_FILE_ONLY ON)
-endif()
-
-# The designer tests read back the PNG it draws.
-find_package(PNG REQUIRED)
-target_link_libraries(test_package PRIVATE PNG::PNG)

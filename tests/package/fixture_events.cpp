@@ -2,7 +2,7 @@
 #include <utility>
 #include <vector>
 
-#include "package_builds.h"
+#include "tests/package/fixture_events.h"
 
 namespace {
 

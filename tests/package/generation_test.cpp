@@ -9,7 +9,7 @@
 #include "host/objects/class_registry.h"
 #include "host/packages/package_loader.h"
 #include "host/packages/palette.h"
-#include "package_builds.h"
+#include "tests/support/package_builds.h"
 #include "tests/support/test_names.h"
 
 namespace {

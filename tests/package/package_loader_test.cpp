@@ -11,8 +11,9 @@
 #include "host/objects/class_registry.h"
 #include "host/packages/package_loader.h"
 #include "host/packages/palette.h"
-#include "package_builds.h"
+#include "tests/package/fixture_events.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/package_builds.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -9,11 +9,11 @@
 
 #include "host/objects/TComponent.h"
 #include "host/objects/class_registry.h"
-#include "host/text/cp1251.h"
 #include "host/packages/package_loader.h"
 #include "host/packages/palette.h"
 #include "host/packages/resources.h"
-#include "package_builds.h"
+#include "host/text/cp1251.h"
+#include "tests/support/package_builds.h"
 #include "tests/support/test_names.h"
 
 namespace {

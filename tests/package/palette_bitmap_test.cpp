@@ -13,7 +13,7 @@
 #include "host/packages/dib_image.h"
 #include "host/packages/package_loader.h"
 #include "host/packages/palette.h"
-#include "package_builds.h"
+#include "tests/support/package_builds.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "host/packages/package_loader.h"
 #include "host/packages/palette.h"
 #include "host/packages/version_info.h"
-#include "package_builds.h"
+#include "tests/support/package_builds.h"
 
 namespace {
 

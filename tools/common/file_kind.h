@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace tools {
+namespace tools::common {
 
 inline std::string file_kind(mode_t mode) {
   if (S_ISREG(mode)) return "a regular file";
@@ -17,4 +17,4 @@ inline std::string file_kind(mode_t mode) {
   return "not a regular file";
 }
 
-}  // namespace tools
+}  // namespace tools::common

@@ -14,7 +14,7 @@
 #include "tools/common/replacing_file.h"
 #include "tools/common/tool_error.h"
 
-namespace tools {
+namespace tools::common {
 namespace {
 
 // Fewer rows than this in a band cost more in thread start-up than they save.
@@ -197,4 +197,4 @@ void write_png_fast(const std::string& path, const platform::Surface& picture) {
   file.commit();
 }
 
-}  // namespace tools
+}  // namespace tools::common

@@ -10,10 +10,10 @@
 
 #include "platform/surface.h"
 
-namespace tools {
+namespace tools::common {
 
 // Throws a ToolError when the file cannot be written, and then leaves whatever was at `path` as it
 // was (see replacing_file.h).
 void write_png_fast(const std::string& path, const platform::Surface& picture);
 
-}  // namespace tools
+}  // namespace tools::common

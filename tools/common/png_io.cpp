@@ -7,7 +7,7 @@
 #include "tools/common/replacing_file.h"
 #include "tools/common/tool_error.h"
 
-namespace tools {
+namespace tools::common {
 namespace {
 
 // Frees what libpng holds for an image on every path, including the error returns.
@@ -68,4 +68,4 @@ void write_png(const std::string& path, const platform::Surface& picture) {
   file.commit();
 }
 
-}  // namespace tools
+}  // namespace tools::common

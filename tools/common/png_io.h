@@ -12,7 +12,7 @@
 
 #include "platform/surface.h"
 
-namespace tools {
+namespace tools::common {
 
 constexpr int kMaxPictureSide = 16384;
 constexpr long long kMaxPicturePixels = 1LL << 25;  // 32 M pixels, 96 MB as a Surface
@@ -21,4 +21,4 @@ constexpr long long kMaxPicturePixels = 1LL << 25;  // 32 M pixels, 96 MB as a S
 platform::Surface read_png(const std::string& path, const std::string& what);
 void write_png(const std::string& path, const platform::Surface& picture);
 
-}  // namespace tools
+}  // namespace tools::common

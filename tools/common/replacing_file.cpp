@@ -15,7 +15,7 @@
 #include "tools/common/file_kind.h"
 #include "tools/common/tool_error.h"
 
-namespace tools {
+namespace tools::common {
 namespace {
 
 std::string directory_of(const std::string& path) {
@@ -153,4 +153,4 @@ void ReplacingFile::close_all() {
   fd_ = -1;
 }
 
-}  // namespace tools
+}  // namespace tools::common

@@ -25,7 +25,7 @@
 
 #include "tools/common/signal_cleanup.h"
 
-namespace tools {
+namespace tools::common {
 
 class ReplacingFile {
  public:
@@ -67,4 +67,4 @@ class ReplacingFile {
   SignalCleanup cleanup_;
 };
 
-}  // namespace tools
+}  // namespace tools::common

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace tools {
+namespace tools::common {
 namespace {
 
 constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
@@ -180,4 +180,4 @@ void SignalCleanup::release() {
   slot_ = -1;
 }
 
-}  // namespace tools
+}  // namespace tools::common

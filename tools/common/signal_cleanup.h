@@ -18,7 +18,7 @@
 
 #include <string>
 
-namespace tools {
+namespace tools::common {
 
 // The signals above, each unless it is ignored already. Call once, before any registration is
 // needed.
@@ -60,4 +60,4 @@ class SignalCleanup {
   int slot_ = -1;
 };
 
-}  // namespace tools
+}  // namespace tools::common

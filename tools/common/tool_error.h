@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tools {
+namespace tools::common {
 
 enum class ExitCode : int {
   success = 0,
@@ -31,4 +31,4 @@ inline ToolError failure(const std::string& message) {
   return ToolError(ExitCode::failure, message);
 }
 
-}  // namespace tools
+}  // namespace tools::common

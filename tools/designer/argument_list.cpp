@@ -4,7 +4,7 @@
 
 #include "tools/common/tool_error.h"
 
-namespace designer {
+namespace tools::designer {
 namespace {
 
 constexpr std::string_view end_of_options = "--";
@@ -33,7 +33,8 @@ std::vector<std::string> ArgumentList::take_values(std::string_view name) {
   const std::string joined = std::string(name) + "=";
   for (auto it = words_.begin(); it != words_.end() && *it != end_of_options;) {
     if (*it == name) {
-      if (it + 1 == words_.end()) throw tools::usage_error(std::string(name) + " needs a value");
+      if (it + 1 == words_.end())
+        throw tools::common::usage_error(std::string(name) + " needs a value");
       values.push_back(*(it + 1));
       it = words_.erase(it, it + 2);
     } else if (it->starts_with(joined)) {
@@ -49,7 +50,8 @@ std::vector<std::string> ArgumentList::take_values(std::string_view name) {
 std::optional<std::string> ArgumentList::take_value(std::string_view name) {
   std::vector<std::string> values = take_values(name);
   if (values.empty()) return std::nullopt;
-  if (values.size() > 1) throw tools::usage_error(std::string(name) + " is given more than once");
+  if (values.size() > 1)
+    throw tools::common::usage_error(std::string(name) + " is given more than once");
   return values.front();
 }
 
@@ -60,7 +62,7 @@ std::vector<std::string> ArgumentList::take_rest() {
     if (!options_ended && word == end_of_options) {
       options_ended = true;
     } else if (!options_ended && is_option(word)) {
-      throw tools::usage_error("unknown option " + word);
+      throw tools::common::usage_error("unknown option " + word);
     } else {
       rest.push_back(word);
     }
@@ -73,10 +75,10 @@ int parse_int(std::string_view option, std::string_view text, int low, int high)
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-    throw tools::usage_error(std::string(option) + " takes a whole number from " +
-                             std::to_string(low) + " to " + std::to_string(high) + ", not \"" +
-                             std::string(text) + "\"");
+    throw tools::common::usage_error(std::string(option) + " takes a whole number from " +
+                                     std::to_string(low) + " to " + std::to_string(high) +
+                                     ", not \"" + std::string(text) + "\"");
   return value;
 }
 
-}  // namespace designer
+}  // namespace tools::designer

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace designer {
+namespace tools::designer {
 
 class ArgumentList {
  public:
@@ -31,4 +31,4 @@ class ArgumentList {
 // An integer option in [low, high]; a usage error otherwise.
 int parse_int(std::string_view option, std::string_view text, int low, int high);
 
-}  // namespace designer
+}  // namespace tools::designer

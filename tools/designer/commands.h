@@ -9,7 +9,7 @@
 #include "tools/designer/argument_list.h"
 #include "tools/designer/session.h"
 
-namespace designer {
+namespace tools::designer {
 
 struct Command {
   std::string_view name;
@@ -25,4 +25,4 @@ void run_bitmap(Session& session, ArgumentList& words, std::ostream& out);
 void run_new_form(Session& session, ArgumentList& words, std::ostream& out);
 void run_read_form(Session& session, ArgumentList& words, std::ostream& out);
 
-}  // namespace designer
+}  // namespace tools::designer

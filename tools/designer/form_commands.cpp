@@ -16,7 +16,7 @@
 #include "tools/common/tool_error.h"
 #include "tools/designer/commands.h"
 
-namespace designer {
+namespace tools::designer {
 namespace {
 
 constexpr int most_coordinate = 1 << 20;
@@ -29,7 +29,7 @@ struct Assignment {
 Assignment split_assignment(const std::string& word) {
   const std::size_t equals = word.find('=');
   if (equals == std::string::npos || equals == 0)
-    throw tools::usage_error("--set takes PROPERTY=VALUE, not \"" + word + "\"");
+    throw tools::common::usage_error("--set takes PROPERTY=VALUE, not \"" + word + "\"");
   return {word.substr(0, equals), word.substr(equals + 1)};
 }
 
@@ -41,7 +41,7 @@ host::PropertyValue value_of(const host::PublishedProperty& property, const std:
   try {
     return host::parse_literal(property.kind, text);
   } catch (const std::invalid_argument& error) {
-    throw tools::usage_error("--set " + property.name + ": " + error.what());
+    throw tools::common::usage_error("--set " + property.name + ": " + error.what());
   }
 }
 
@@ -52,8 +52,8 @@ void assign(host::TComponent& component, const Assignment& assignment) {
       host::all_published(component.ClassType());
   const host::PublishedProperty* property = host::find_published(properties, assignment.property);
   if (property == nullptr)
-    throw tools::usage_error("--set: " + component.ClassName() + " has no published property " +
-                             assignment.property);
+    throw tools::common::usage_error("--set: " + component.ClassName() +
+                                     " has no published property " + assignment.property);
   property->set(component, value_of(*property, assignment.value));
 }
 
@@ -76,13 +76,14 @@ void run_new_form(Session& session, ArgumentList& words, std::ostream& out) {
   std::vector<Assignment> assignments;
   for (const std::string& word : words.take_values("--set"))
     assignments.push_back(split_assignment(word));
-  if (!words.take_rest().empty()) throw tools::usage_error("new-form takes no positional words");
-  if (!output) throw tools::usage_error("new-form: --out FILE is needed");
+  if (!words.take_rest().empty())
+    throw tools::common::usage_error("new-form takes no positional words");
+  if (!output) throw tools::common::usage_error("new-form: --out FILE is needed");
   session.ensure_packages();
 
   const host::TClass cls = host::find_class(class_name);
   if (cls == nullptr || cls->create == nullptr)
-    throw tools::failure("no installed package offers a component class " + class_name);
+    throw tools::common::failure("no installed package offers a component class " + class_name);
   host::TForm form(nullptr);
   form.SetName(form_name);
   form.SetBounds(left, top, width, height);
@@ -93,10 +94,10 @@ void run_new_form(Session& session, ArgumentList& words, std::ostream& out) {
   try {
     text = host::write_form(form);
   } catch (const host::EFilerError& error) {
-    throw tools::failure(error.what());
+    throw tools::common::failure(error.what());
   }
   // Whole or not at all, and never through a FIFO or a link to nothing (replacing_file.h).
-  tools::ReplacingFile file(*output);
+  tools::common::ReplacingFile file(*output);
   file.write(text.data(), text.size());
   file.commit();
   out << "wrote " << *output << ": " << form_name << " (TForm, " << width << " x " << height
@@ -105,15 +106,15 @@ void run_new_form(Session& session, ArgumentList& words, std::ostream& out) {
 
 void run_read_form(Session& session, ArgumentList& words, std::ostream& out) {
   const std::vector<std::string> files = words.take_rest();
-  if (files.size() != 1) throw tools::usage_error("read-form: name one form file");
+  if (files.size() != 1) throw tools::common::usage_error("read-form: name one form file");
   session.ensure_packages();
   std::unique_ptr<host::TForm> form;
   try {
     form = host::load_form_file(files.front());
   } catch (const host::EFilerError& error) {
-    throw tools::failure(files.front() + ": " + error.what());
+    throw tools::common::failure(files.front() + ": " + error.what());
   }
   out << host::write_form(*form);
 }
 
-}  // namespace designer
+}  // namespace tools::designer

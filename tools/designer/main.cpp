@@ -15,7 +15,7 @@
 #include "tools/designer/commands.h"
 #include "tools/designer/session.h"
 
-namespace designer {
+namespace tools::designer {
 namespace {
 
 constexpr std::array<Command, 6> commands = {{
@@ -89,8 +89,8 @@ int run(std::vector<std::string> words) {
       std::cout << main_help();
       return 0;
     }
-    throw tools::usage_error(remaining.empty() ? "no command given; see designer --help"
-                                               : "unknown option " + remaining.front());
+    throw tools::common::usage_error(remaining.empty() ? "no command given; see designer --help"
+                                                       : "unknown option " + remaining.front());
   }
   const std::string name = remaining.front();
   if (name == "help") {
@@ -100,7 +100,7 @@ int run(std::vector<std::string> words) {
   }
   const Command* command = find_command(name);
   if (command == nullptr)
-    throw tools::usage_error("unknown command " + name + "; see designer --help");
+    throw tools::common::usage_error("unknown command " + name + "; see designer --help");
   if (help) {
     std::cout << command->usage;
     return 0;
@@ -114,17 +114,17 @@ int run(std::vector<std::string> words) {
 }
 
 }  // namespace
-}  // namespace designer
+}  // namespace tools::designer
 
 int main(int argc, char** argv) {
-  tools::remove_on_signals();  // no half-written output left behind by an interrupt
+  tools::common::remove_on_signals();  // no half-written output left behind by an interrupt
   try {
-    return designer::run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const tools::ToolError& error) {
+    return tools::designer::run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const tools::common::ToolError& error) {
     std::cerr << "designer: " << error.what() << "\n";
     return static_cast<int>(error.code());
   } catch (const std::exception& error) {
     std::cerr << "designer: " << error.what() << "\n";
-    return static_cast<int>(tools::ExitCode::failure);
+    return static_cast<int>(tools::common::ExitCode::failure);
   }
 }

@@ -13,7 +13,7 @@
 #include "tools/common/tool_error.h"
 #include "tools/designer/commands.h"
 
-namespace designer {
+namespace tools::designer {
 namespace {
 
 std::string joined(const std::vector<std::string>& words) {
@@ -83,7 +83,7 @@ std::string capitals(std::string name) {
 
 void no_positional_words(ArgumentList& words, std::string_view command) {
   if (!words.take_rest().empty())
-    throw tools::usage_error(std::string(command) + " takes no file or name");
+    throw tools::common::usage_error(std::string(command) + " takes no file or name");
 }
 
 platform::Surface enlarged(const host::DibImage& image, int scale) {
@@ -107,7 +107,7 @@ host::ResourceBytes find_bitmap(const Session& session, const std::string& name)
     if (auto bitmap = session.loader().palette_bitmap(cls)) return *bitmap;
   for (const host::LoadedPackage* package : session.loader().packages())
     if (auto bitmap = package->find_resource(host::resource_type_bitmap, name)) return *bitmap;
-  throw tools::failure("no installed package has a palette bitmap for " + name);
+  throw tools::common::failure("no installed package has a palette bitmap for " + name);
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ host::ResourceBytes find_bitmap(const Session& session, const std::string& name)
 void run_install(Session& session, ArgumentList& words, std::ostream& out) {
   const std::vector<std::string> files = words.take_rest();
   if (files.empty() && session.loader().packages().empty())
-    throw tools::usage_error("install: name the package files to install");
+    throw tools::common::usage_error("install: name the package files to install");
   for (const std::string& file : files) session.install(file);
   for (const host::LoadedPackage* package : session.loader().packages()) describe(*package, out);
 }
@@ -150,8 +150,8 @@ void run_bitmap(Session& session, ArgumentList& words, std::ostream& out) {
   const std::optional<std::string> output = words.take_value("--out");
   const std::optional<std::string> scale_text = words.take_value("--scale");
   const std::vector<std::string> names = words.take_rest();
-  if (names.size() != 1) throw tools::usage_error("bitmap: name one component or bitmap");
-  if (!output) throw tools::usage_error("bitmap: --out FILE.png is needed");
+  if (names.size() != 1) throw tools::common::usage_error("bitmap: name one component or bitmap");
+  if (!output) throw tools::common::usage_error("bitmap: --out FILE.png is needed");
   const int scale = scale_text ? parse_int("--scale", *scale_text, 1, 64) : 8;
   session.ensure_packages();
 
@@ -159,14 +159,14 @@ void run_bitmap(Session& session, ArgumentList& words, std::ostream& out) {
   try {
     image = host::DibImage::read(find_bitmap(session, names.front()));
   } catch (const host::EInvalidGraphic& error) {
-    throw tools::failure(names.front() + ": " + error.what());
+    throw tools::common::failure(names.front() + ": " + error.what());
   }
   const platform::Surface picture = enlarged(image, scale);
-  tools::write_png(*output, picture);
+  tools::common::write_png(*output, picture);
   out << names.front() << ": " << image.width() << " x " << image.height() << ", "
       << image.header().bit_count << " bits per pixel, " << image.colour_table().size()
       << " colours; wrote " << *output << " (" << picture.width() << " x " << picture.height()
       << ")\n";
 }
 
-}  // namespace designer
+}  // namespace tools::designer

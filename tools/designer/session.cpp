@@ -5,13 +5,13 @@
 
 #include "tools/common/tool_error.h"
 
-namespace designer {
+namespace tools::designer {
 
 const host::LoadedPackage& Session::install(const std::filesystem::path& file) {
   try {
     return loader_.load(file);
   } catch (const host::EPackageError& error) {
-    throw tools::failure(error.what());
+    throw tools::common::failure(error.what());
   }
 }
 
@@ -25,7 +25,7 @@ void Session::ensure_packages() {
   const int generation = loader_.generation();
   const std::optional<std::filesystem::path> file = default_package(generation);
   if (!file)
-    throw tools::failure(
+    throw tools::common::failure(
         "no package named, and PacTwirlixD" + std::to_string(generation) +
         ".so is not next to the designer nor where the packages were built; name one "
         "with --package FILE");
@@ -49,4 +49,4 @@ std::optional<std::filesystem::path> default_package(int generation) {
   return std::nullopt;
 }
 
-}  // namespace designer
+}  // namespace tools::designer

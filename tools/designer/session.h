@@ -10,7 +10,7 @@
 
 #include "host/packages/package_loader.h"
 
-namespace designer {
+namespace tools::designer {
 
 class Session {
  public:
@@ -35,4 +35,4 @@ class Session {
 // the packages were built in; nullopt when neither has it.
 std::optional<std::filesystem::path> default_package(int generation);
 
-}  // namespace designer
+}  // namespace tools::designer

@@ -1,0 +1,27 @@
+#include "tools/twirlix/commands/entry_points.h"
+
+namespace tools::twirlix {
+
+std::string main_help() {
+  return R"(usage: twirlix COMMAND [options]
+
+See what the TTwirlix opening and closing effects will look like on your own form, and look
+inside the raster and size files the component stores.
+
+commands:
+  render     play a form's whole life on the headless display and write an animated GIF
+             or WebP and/or one PNG per frame
+  play       play a form's whole life on your X display, with a real window
+  raster     info DIR | decode DIR --out PNG | encode PNG --out DIR
+  schedule   open|close --size WxH: the frames an effect tries, one line each
+
+`twirlix COMMAND --help` tells more. Exit status: 0 on success, 1 when a file or the store
+cannot be used, 2 for a wrong command line or a property value the component refuses.
+
+example:
+  twirlix render --size 320x240 --wdmin-create 8 --dobwd-create 8 --dobyg-create 0.15 \
+      --wdmin-close 8 --dobwd-close 8 --dobyg-close 0.15 --out demo.gif
+)";
+}
+
+}  // namespace tools::twirlix

@@ -1,0 +1,164 @@
+// twirlix play: a form's whole life on a real X display, with a real window, at the real pauses.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/x11_display.h"
+#include "tools/common/png_io.h"
+#include "tools/common/tool_error.h"
+#include "tools/twirlix/commands/entry_points.h"
+#include "tools/twirlix/life/form_life.h"
+#include "tools/twirlix/life/render_recorder.h"
+#include "tools/twirlix/scene/scene.h"
+
+namespace tools::twirlix {
+namespace {
+
+const char* const kPlayHelp = R"(usage: twirlix play [options] [--frames DIR]
+
+Plays a form's whole life on your X display through the real component, with a real window at
+the real pauses: the first showing (no stored image yet, the form is shown), its close (the
+raster and size files are written), the second showing (the opening effect plays), its close
+(the closing effect plays). A pause longer than 10 s (a Dobsleep of hours, or the wait-forever
+value) is played as 10 s, so that a preview always ends. Prints one line per effect, as render
+does.
+
+The display:
+  --display NAME    the X display to play on, as ":1" or "host:0" (default, or "x11":
+                    the one in $DISPLAY)
+  --desktop PNG     first sets this picture as the root window's background, at the top left
+                    of the screen (meant for test servers and demos)
+  --window ID       plays on another program's window, by its X id (decimal or 0x hex, as
+                    xwininfo gives it), instead of a window of the form's own
+  --frames DIR      one PNG per drawn frame, the whole screen as the server showed it after
+                    that frame, named as render names them
+
+)";
+
+// Longest real pause: the component's own pauses are short, and no pause should hang a play.
+constexpr platform::DWORD kLongestPause = 10000;
+
+std::uint64_t parse_window_id(const std::string& text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  std::uint64_t id = 0;
+  for (char c : digits) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) digit = 99;
+    if (digit >= (hex ? 16 : 10) || id > 0xFFFFFFFFu) {
+      throw tools::common::usage_error("--window wants an X window id, not '" + text + "'");
+    }
+    id = id * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
+  }
+  if (digits.empty() || id == 0 || id > 0xFFFFFFFFu) {
+    throw tools::common::usage_error("--window wants an X window id, not '" + text + "'");
+  }
+  return id;
+}
+
+std::string display_name(const ParsedArguments& arguments) {
+  const std::optional<std::string> name = arguments.value("display");
+  if (name && *name != "x11") return *name;
+  const char* from_environment = std::getenv("DISPLAY");
+  if (from_environment == nullptr || *from_environment == '\0') {
+    throw tools::common::failure("no X display: DISPLAY is not set (give --display NAME)");
+  }
+  return from_environment;
+}
+
+std::unique_ptr<platform::X11Display> open_display(const std::string& name) {
+  try {
+    return platform::make_x11_display(platform::X11Options{name});
+  } catch (const platform::X11Error& error) {
+    throw tools::common::failure(error.what());
+  }
+}
+
+// What render keeps of a life, here with the pauses really slept. Once the server is gone the
+// rest of the life plays without pauses and without frames: nothing shows any more.
+class PlayObserver : public LifeObserver {
+ public:
+  PlayObserver(platform::X11Display& display, RenderRecorder& recorder)
+      : display_(display), recorder_(recorder) {}
+
+  void before_showing(int showing) override { recorder_.before_showing(showing); }
+  void frame(int showing, const effect::FrameEvent& event) override {
+    if (display_.connected()) recorder_.frame(showing, event);
+  }
+  void pause(int showing, platform::DWORD milliseconds) override {
+    recorder_.pause(showing, milliseconds);
+    if (!display_.connected()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, kLongestPause)));
+  }
+  void shown(int showing, double seconds) override { recorder_.shown(showing, seconds); }
+  void closed(int showing, double seconds) override {
+    if (display_.connected()) recorder_.closed(showing, seconds);
+  }
+
+ private:
+  platform::X11Display& display_;
+  RenderRecorder& recorder_;
+};
+
+}  // namespace
+
+void run_play(const Words& words) {
+  std::vector<OptionRule> rules = scene_option_rules();
+  rules.push_back({"frames"});
+  rules.push_back({"window"});
+  rules.push_back({"display"});
+  rules.push_back({"help", false});
+  const ParsedArguments arguments = parse_arguments(words, rules);
+  if (arguments.has("help")) {
+    std::printf("%s%s\n%s", kPlayHelp, scene_options_help().c_str(),
+                property_options_help().c_str());
+    return;
+  }
+  if (!arguments.positional().empty()) {
+    throw tools::common::usage_error("play takes no argument '" + arguments.positional().front() +
+                                     "'");
+  }
+  if (arguments.has("screen")) {
+    throw tools::common::usage_error("play shows on the X server's screen; --screen is for render");
+  }
+  SceneOptions options = read_scene_options(arguments);
+  if (std::optional<std::string> id = arguments.value("window")) {
+    options.window = parse_window_id(*id);
+  }
+  std::optional<platform::Surface> desktop;
+  if (options.desktop_png)
+    desktop = tools::common::read_png(*options.desktop_png, "desktop picture");
+  options.desktop_png.reset();
+  std::unique_ptr<platform::X11Display> display = open_display(display_name(arguments));
+  platform::X11Display& screen = *display;
+  // The frames of an earlier play stay until this one can draw.
+  const std::optional<std::string> frames_dir = arguments.value("frames");
+  std::optional<FrameDirectory> frames;
+  if (frames_dir) frames.emplace(*frames_dir);
+  if (desktop) screen.set_desktop(*desktop);
+  Scene scene(options, std::move(display));
+
+  Progress progress;
+  RenderRecorder recorder(scene.display(), nullptr, frames ? &*frames : nullptr, progress);
+  PlayObserver observer(screen, recorder);
+  play_life(scene, observer);
+  progress.clear();
+  if (!screen.connected()) throw tools::common::failure("the X display was lost during the play");
+  for (const EffectSummary& summary : recorder.summaries()) {
+    std::printf("%s\n", summary_line(summary).c_str());
+  }
+  if (frames) {
+    std::printf("wrote %d frames and closed.png to %s\n", frames->written(),
+                frames->path().c_str());
+  }
+}
+
+}  // namespace tools::twirlix

@@ -1,0 +1,105 @@
+#include "tools/twirlix/life/render_recorder.h"
+
+#include <cstdio>
+
+namespace tools::twirlix {
+
+std::string summary_line(const EffectSummary& summary) {
+  const int tried = summary.drawn + summary.skipped;
+  char line[200];
+  std::snprintf(line, sizeof line, "%s%s: %d frame%s drawn, %d skipped",
+                summary.showing == 1 ? "first showing, " : "",
+                summary.kind == effect::EffectKind::Opening ? "opening" : "closing", summary.drawn,
+                summary.drawn == 1 ? "" : "s", summary.skipped);
+  std::string text = line;
+  if (tried > 0) {
+    std::snprintf(line, sizeof line, ", %.3f ms per frame", 1000.0 * summary.seconds / tried);
+    text += line;
+  }
+  return text;
+}
+
+RenderRecorder::RenderRecorder(platform::Display& display, Animation* gif, FrameDirectory* frames,
+                               Progress& progress)
+    : gif_(gif), frames_(frames), progress_(progress), mirror_(display) {
+  for (const int showing : {1, 2}) {
+    for (const effect::EffectKind kind :
+         {effect::EffectKind::Opening, effect::EffectKind::Closing}) {
+      summaries_.push_back(EffectSummary{showing, kind});
+    }
+  }
+}
+
+EffectSummary& RenderRecorder::summary(int showing, effect::EffectKind kind) {
+  // Showings are numbered 1 and 2; at() refuses any other rather than reading past the four.
+  const auto first = static_cast<std::size_t>(showing - 1) * 2;
+  return summaries_.at(first + (kind == effect::EffectKind::Closing ? 1 : 0));
+}
+
+// The screen as it stands, for the GIF alone.
+void RenderRecorder::add_to_gif(int delay) {
+  if (gif_ == nullptr) return;
+  const std::optional<platform::Rect> changed = mirror_.update();
+  gif_->add_frame(mirror_.screen(), changed, delay);
+}
+
+void RenderRecorder::flush_pending(int delay) {
+  if (!pending_) return;
+  gif_->lengthen_last(delay);
+  pending_ = false;
+}
+
+void RenderRecorder::before_showing(int showing) {
+  if (showing == 2) add_to_gif(kLeadInDelay);
+}
+
+void RenderRecorder::frame(int showing, const effect::FrameEvent& event) {
+  EffectSummary& counts = summary(showing, event.effect);
+  if (!event.drawn) {
+    ++counts.skipped;
+    return;
+  }
+  ++counts.drawn;
+  flush_pending(kMinGifDelay);
+  const std::optional<platform::Rect> changed = mirror_.update();
+  if (frames_ != nullptr) frames_->write_frame(event.effect, mirror_.screen());
+  if (gif_ != nullptr) {
+    gif_->add_frame(mirror_.screen(), changed, 0);
+    pending_ = true;
+  }
+  progress_.update("rendering, " + std::to_string(++frames_seen_) + " frames so far");
+}
+
+void RenderRecorder::pause(int showing, platform::DWORD milliseconds) {
+  const int delay = gif_delay(milliseconds);
+  if (pending_) {
+    flush_pending(delay);
+  } else if (showing == 2) {
+    add_to_gif(delay);  // Rotate_Closes' wait, the form hidden
+  }
+}
+
+void RenderRecorder::shown(int showing, double seconds) {
+  summary(showing, effect::EffectKind::Opening).seconds = seconds;
+  flush_pending(kMinGifDelay);
+  if (showing == 2) add_to_gif(kShownDelay);
+}
+
+void RenderRecorder::closed(int showing, double seconds) {
+  summary(showing, effect::EffectKind::Closing).seconds = seconds;
+  flush_pending(kMinGifDelay);
+  if (showing != 2) return;
+  const std::optional<platform::Rect> changed = mirror_.update();
+  if (frames_ != nullptr) frames_->write_closed(mirror_.screen());
+  if (gif_ != nullptr) gif_->add_frame(mirror_.screen(), changed, kClosedDelay);
+}
+
+std::vector<EffectSummary> RenderRecorder::summaries() const {
+  std::vector<EffectSummary> shown;
+  for (const EffectSummary& s : summaries_) {
+    if (s.showing == 2 || s.drawn + s.skipped > 0) shown.push_back(s);
+  }
+  return shown;
+}
+
+}  // namespace tools::twirlix

@@ -1,0 +1,218 @@
+#include "tools/twirlix/scene/scene.h"
+
+#include <utility>
+
+#include "component/TTwirlix.h"
+#include "component/twirlix_class.h"
+#include "host/formfile/filer_error.h"
+#include "host/formfile/form_reader.h"
+#include "tools/common/png_io.h"
+#include "tools/common/tool_error.h"
+#include "tools/twirlix/scene/sample_desktop.h"
+#include "tools/twirlix/scene/sample_form.h"
+
+namespace tools::twirlix {
+namespace {
+
+// The rows below a form's rectangle that the effects' strip over its bottom edge reaches.
+constexpr int kStripRows = 2;
+
+std::string size_text(int width, int height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+platform::Surface make_desktop(const SceneOptions& options) {
+  if (options.desktop_png && options.screen_size) {
+    throw tools::common::usage_error(
+        "--desktop and --screen both give the screen's size; give one");
+  }
+  if (options.desktop_png) return tools::common::read_png(*options.desktop_png, "desktop picture");
+  const Size size = options.screen_size.value_or(kDefaultScreenSize);
+  return draw_sample_desktop(size.width, size.height);
+}
+
+StoreDirectory make_store(const SceneOptions& options) {
+  return options.store ? StoreDirectory::use(*options.store) : StoreDirectory::make_private();
+}
+
+// The one TTwirlix a form file places on its form.
+TTwirlix& twirlix_on(host::TForm& form, const std::string& path) {
+  TTwirlix* found = nullptr;
+  int count = 0;
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    if (auto* twirlix = dynamic_cast<TTwirlix*>(form.Components(i))) {
+      found = found ? found : twirlix;
+      ++count;
+    }
+  }
+  if (count != 1) {
+    throw tools::common::failure("the form file '" + path + "' places " + std::to_string(count) +
+                                 " TTwirlix components on its form; it should place one");
+  }
+  return *found;
+}
+
+TTwirlix& load_form_file(host::TForm& form, const std::string& path) {
+  register_twirlix_class();
+  try {
+    report_refused_values([&] { host::load_form_file(path, form); });
+  } catch (const host::EFilerError& error) {
+    throw tools::common::failure("cannot load the form file '" + path + "': " + error.what());
+  }
+  return twirlix_on(form, path);
+}
+
+// The picture of the form at the size the options agree on.
+platform::Surface make_form_picture(const SceneOptions& options, std::optional<Size> stored) {
+  if (options.form_png && options.form_size) {
+    throw tools::common::usage_error("--form and --size both give the form's size; give one");
+  }
+  platform::Surface picture;
+  if (options.form_png) {
+    picture = tools::common::read_png(*options.form_png, "form picture");
+  } else {
+    const Size size = options.form_size.value_or(stored.value_or(kDefaultFormSize));
+    picture = draw_sample_form(size.width, size.height);
+  }
+  if (stored && (picture.width() != stored->width || picture.height() != stored->height)) {
+    throw tools::common::usage_error(
+        "the form file stores a form of " + size_text(stored->width, stored->height) +
+        " but the form given is " + size_text(picture.width(), picture.height()));
+  }
+  return picture;
+}
+
+}  // namespace
+
+std::vector<OptionRule> scene_option_rules() {
+  std::vector<OptionRule> rules{{"form"}, {"size"},      {"desktop"}, {"screen"},
+                                {"at"},   {"form-file"}, {"store"}};
+  for (OptionRule& rule : property_option_rules()) rules.push_back(std::move(rule));
+  return rules;
+}
+
+SceneOptions read_scene_options(const ParsedArguments& arguments) {
+  SceneOptions options;
+  options.form_png = arguments.value("form");
+  if (auto text = arguments.value("size"))
+    options.form_size = parse_size(*text, "--size", tools::common::kMaxPictureSide);
+  options.desktop_png = arguments.value("desktop");
+  if (auto text = arguments.value("screen")) {
+    options.screen_size = parse_size(*text, "--screen", tools::common::kMaxPictureSide);
+  }
+  if (auto text = arguments.value("at")) options.at = parse_position(*text, "--at");
+  options.form_file = arguments.value("form-file");
+  options.store = arguments.value("store");
+  options.properties = read_property_options(arguments);
+  for (const Size* size : {options.form_size ? &*options.form_size : nullptr,
+                           options.screen_size ? &*options.screen_size : nullptr}) {
+    if (size &&
+        static_cast<long long>(size->width) * size->height > tools::common::kMaxPicturePixels) {
+      throw tools::common::usage_error(size_text(size->width, size->height) + " is more than the " +
+                                       std::to_string(tools::common::kMaxPicturePixels) +
+                                       " pixels a picture may have");
+    }
+  }
+  return options;
+}
+
+std::string scene_options_help() {
+  return R"(The form and the screen:
+  --form PNG        the form's picture: its whole outer rectangle as the screen shows it
+  --size WxH        the built-in sample form at this size (default 320x240)
+  --desktop PNG     the desktop picture; its size is the screen's
+  --screen WxH      the built-in sample desktop at this size (default 640x480)
+  --at L,T          the form's top left corner on the screen (default: centred)
+  --form-file FILE  a text form file holding the form and its TTwirlix; its stored values are
+                    assigned through the setters, then the property options below
+  --store DIR       the directory that holds the raster and size files, made when missing and
+                    kept (default: a fresh private directory, removed at the end, and when
+                    SIGINT, SIGTERM, SIGHUP or SIGPIPE ends the tool); no backslash in its path
+)";
+}
+
+Scene::Scene(const SceneOptions& options, std::unique_ptr<platform::Display> display)
+    : store_(make_store(options)) {
+  form_ = std::make_unique<host::TForm>(nullptr);
+  const TempDirScope temp_dir(store_.temp_dir());
+  std::optional<Size> stored;
+  if (options.form_file) {
+    twirlix_ = &load_form_file(*form_, *options.form_file);
+    stored = Size{form_->Width(), form_->Height()};
+    if (stored->width <= 0 || stored->height <= 0) {
+      throw tools::common::failure("the form file '" + *options.form_file +
+                                   "' stores no Width and Height for its form");
+    }
+    if (stored->width > tools::common::kMaxPictureSide ||
+        stored->height > tools::common::kMaxPictureSide ||
+        static_cast<long long>(stored->width) * stored->height > tools::common::kMaxPicturePixels) {
+      throw tools::common::failure("the form file '" + *options.form_file + "' stores a form of " +
+                                   size_text(stored->width, stored->height) +
+                                   ", larger than this tool shows");
+    }
+  }
+  if (options.window) {
+    adopt_window(options, std::move(display), stored);
+  } else {
+    place_form(options, std::move(display), stored);
+  }
+  if (twirlix_ == nullptr) twirlix_ = &host::make_owned<TTwirlix>(*form_);
+  assign_properties(*twirlix_, options.properties);
+  if (twirlix_->temp_dir() != store_.temp_dir()) {
+    throw tools::common::failure("the component did not take the store directory '" +
+                                 store_.temp_dir() + "'");
+  }
+  check_store_paths(twirlix_->temp_dir(), twirlix_->FileNamerastr(), twirlix_->FileNamesize());
+}
+
+void Scene::place_form(const SceneOptions& options, std::unique_ptr<platform::Display> display,
+                       std::optional<Size> stored) {
+  platform::Surface picture = make_form_picture(options, stored);
+  const int width = picture.width(), height = picture.height();
+  const bool real = display != nullptr;
+  if (!real) {
+    // Room for the form and the rows below it that the effects' strip takes. The display keeps
+    // the desktop: a copy here would be one more screen held for the whole render.
+    display = platform::make_headless_display(options.screen_fits_form
+                                                  ? draw_sample_desktop(width, height + kStripRows)
+                                                  : make_desktop(options));
+  }
+  const int screen_width = display->width(), screen_height = display->height();
+  if (width > screen_width || height > screen_height) {
+    throw tools::common::usage_error("the form (" + size_text(width, height) +
+                                     ") is larger than the " + (real ? "screen" : "desktop") +
+                                     " (" + size_text(screen_width, screen_height) + ")");
+  }
+  display_ = std::make_unique<platform::DisplayScope>(std::move(display));
+  const Position at =
+      options.at.value_or(Position{(screen_width - width) / 2, (screen_height - height) / 2});
+  form_->SetBounds(at.left, at.top, width, height);
+  form_->SetPicture(std::move(picture));
+}
+
+void Scene::adopt_window(const SceneOptions& options, std::unique_ptr<platform::Display> display,
+                         std::optional<Size> stored) {
+  if (!display) throw tools::common::usage_error("--window needs a real display");
+  if (options.form_png || options.form_size || options.at) {
+    throw tools::common::usage_error(
+        "--window gives the form's picture, size and place; give none of "
+        "--form, --size and --at with it");
+  }
+  display_ = std::make_unique<platform::DisplayScope>(std::move(display));
+  if (!form_->AdoptWindow(*options.window)) {
+    throw tools::common::failure("there is no window " + std::to_string(*options.window) +
+                                 " on the display");
+  }
+  if (form_->Width() <= 0 || form_->Height() <= 0) {
+    throw tools::common::failure("the window " + std::to_string(*options.window) + " has no area");
+  }
+  if (stored && (form_->Width() != stored->width || form_->Height() != stored->height)) {
+    throw tools::common::usage_error(
+        "the form file stores a form of " + size_text(stored->width, stored->height) +
+        " but the window is " + size_text(form_->Width(), form_->Height()));
+  }
+}
+
+Scene::~Scene() = default;
+
+}  // namespace tools::twirlix
