@@ -93,23 +93,23 @@ void run_render(const Words& words) {
   const AnimationFormat* format = out ? &animation_format_for(*out) : nullptr;
 
   Scene scene(read_scene_options(arguments));
-  std::unique_ptr<Animation> gif;
-  if (format) gif = format->make(*out, scene.display().width(), scene.display().height());
+  std::unique_ptr<Animation> animation;
+  if (format) animation = format->make(*out, scene.display().width(), scene.display().height());
   std::optional<FrameDirectory> frames;
   if (frames_dir) frames.emplace(*frames_dir);
 
   Progress progress;
-  RenderRecorder recorder(scene.display(), gif.get(), frames ? &*frames : nullptr, progress);
+  RenderRecorder recorder(scene.display(), animation.get(), frames ? &*frames : nullptr, progress);
   play_life(scene, recorder);
   int images = 0;
-  if (gif) {
+  if (animation) {
     give_back_freed_memory();
     progress.update("writing " + *out, true);
-    images = gif->write(*out);
+    images = animation->write(*out);
   }
   progress.clear();
   print_summaries(recorder);
-  if (gif) {
+  if (animation) {
     std::printf("wrote %s (%d frames, %s KB)\n", out->c_str(), images, kilobytes(*out).c_str());
   }
   if (frames) {
