@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "effect/Bitmap24.h"
-#include "effect/compose/compose_frame_kernels.h"
-#include "effect/effect_stage.h"
+#include "effect/dib_rows.h"
+#include "effect/compose/kernels.h"
+#include "effect/stage.h"
 #include "effect/rotate_frame.h"
 #include "opening_frame_sizes.h"
 #include "platform/display.h"
@@ -128,8 +128,7 @@ class Bound {
     copy(screen_strip_, strip_);
     benchmark::ClobberMemory();
     const Clock::time_point placed = Clock::now();
-    effect::compose::place_over(effect::compose::best_kernel(), output_, frame_, size_.w, size_.q,
-                                angle_, form_.width / 2, form_.height / 2);
+    effect::compose::place_over(effect::compose::best_kernel(), output_, frame_, {size_.w, size_.q, angle_, form_.width / 2, form_.height / 2});
     benchmark::ClobberMemory();
     const Clock::time_point end = Clock::now();
     return Times{std::chrono::duration<double>(placed - start).count(),

@@ -1,8 +1,8 @@
 // Rotate_Close and Rotate_Closes: called as the form closes. The picture held since the opening
 // shrinks back over what lay behind the form, and is then released.
 #include "component/TTwirlix.h"
-#include "effect/closing_effect.h"
-#include "effect/effect_pause.h"
+#include "effect/closing.h"
+#include "effect/pause.h"
 #include "host/objects/TForm.h"
 
 void TTwirlix::Rotate_Close() {

@@ -108,7 +108,7 @@
 #include <string>
 #include <utility>
 
-#include "effect/effect_inputs.h"
+#include "effect/inputs.h"
 #include "effect/frame_event.h"
 #include "host/objects/TComponent.h"
 #include "platform/win32.h"
@@ -176,7 +176,7 @@ class TTwirlix : public host::TComponent {
  private:
   host::TForm& form() const;
   effect::FormRect form_rect() const;
-  effect::StoredNames stored_names() const { return {TempDir, FFileNamerastr, FFileNamesize}; }
+  effect::PairNames pair_names() const { return {TempDir, FFileNamerastr, FFileNamesize}; }
   void release_image();
 
   std::uint16_t FWdminCreate = 0;

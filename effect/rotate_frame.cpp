@@ -3,7 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "effect/compose/compose_frame.h"
+#include "effect/compose/frame.h"
+#include "effect/dib_rows.h"
 
 namespace effect {
 namespace {
@@ -123,8 +124,9 @@ int Rotate_Frame(const FrameSetup& setup, const FrameShape& shape, FrameSteps& s
     }
     shown = steps.show(scan_lines);
     if (shown) {
-      compose_frame_into(output_pixels, *setup.background, frame_pixels, has_pixels ? shape.w : 0,
-                         has_pixels ? shape.q : 0, shape.angle, setup.cx, setup.cy);
+      const compose::FrameGeometry geometry{has_pixels ? shape.w : 0, has_pixels ? shape.q : 0,
+                                            shape.angle, setup.cx, setup.cy};
+      compose::compose_frame_into(output_pixels, *setup.background, frame_pixels, geometry);
       show_composed(setup, output_pixels, out_of_output);
     }
   }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-namespace effect {
+namespace effect::store {
 
 class ByteSource {
  public:
@@ -26,4 +26,4 @@ class MemoryByteSource : public ByteSource {
   std::span<const std::uint8_t> bytes_;
 };
 
-}  // namespace effect
+}  // namespace effect::store

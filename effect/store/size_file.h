@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace effect {
+namespace effect::store {
 
 inline constexpr std::size_t size_field_bytes = 2;
 using SizeField = std::array<std::uint8_t, size_field_bytes>;
@@ -24,4 +24,4 @@ std::array<std::uint8_t, 2 * size_field_bytes> size_file_bytes(std::int32_t widt
 bool stored_size_matches(std::uint16_t stored_width, std::uint16_t stored_height,
                          std::int32_t width, std::int32_t height);
 
-}  // namespace effect
+}  // namespace effect::store
