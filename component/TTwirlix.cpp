@@ -126,8 +126,6 @@ void TTwirlix::Rotate_Resize() {
 
 void TTwirlix::release_image() {
   // The bitmap is selected into the context: the context goes first, which lets it go.
-  if (ImageDC != nullptr) platform::DeleteDC(ImageDC);
-  if (ImageBitmap != nullptr) platform::DeleteObject(ImageBitmap);
-  ImageDC = nullptr;
-  ImageBitmap = nullptr;
+  ImageDC.reset();
+  ImageBitmap.reset();
 }

@@ -110,6 +110,7 @@
 
 #include "effect/inputs.h"
 #include "effect/frame_event.h"
+#include "effect/handle_guard.h"
 #include "host/objects/TComponent.h"
 #include "platform/win32.h"
 
@@ -167,9 +168,9 @@ class TTwirlix : public host::TComponent {
   bool effect_done() const { return EffectDone; }
   std::uint16_t image_width() const { return ImageWidth; }
   std::uint16_t image_height() const { return ImageHeight; }
-  platform::HDC image_dc() const { return ImageDC; }
-  platform::HBITMAP image_bitmap() const { return ImageBitmap; }
-  bool image_held() const { return ImageDC != nullptr && ImageBitmap != nullptr; }
+  platform::HDC image_dc() const { return ImageDC.get(); }
+  platform::HBITMAP image_bitmap() const { return ImageBitmap.get(); }
+  bool image_held() const { return ImageDC && ImageBitmap; }
   const std::string& temp_dir() const { return TempDir; }
   void set_frame_listener(effect::FrameListener listener) { frame_listener_ = std::move(listener); }
 
@@ -190,8 +191,10 @@ class TTwirlix : public host::TComponent {
   bool EffectDone = false;
   std::uint16_t ImageHeight = 0;
   std::uint16_t ImageWidth = 0;
-  platform::HDC ImageDC = nullptr;
-  platform::HBITMAP ImageBitmap = nullptr;
+  // The held picture. release_image gives both back, the context first; the destructor calls it,
+  // so their own destructors find nothing left.
+  effect::OwnedDC ImageDC;
+  effect::OwnedBitmap ImageBitmap;
   std::string TempDir;
   std::string FFileNamerastr;
   std::string FFileNamesize;

@@ -56,28 +56,28 @@ class ImageForClosing {
   ImageForClosing() = default;
   ~ImageForClosing() {
     // The context goes first, which lets its section go.
-    if (dc_ != nullptr) platform::DeleteDC(dc_);
-    if (bitmap_ != nullptr) platform::DeleteObject(bitmap_);
+    dc_.reset();
+    bitmap_.reset();
   }
   ImageForClosing(const ImageForClosing&) = delete;
   ImageForClosing& operator=(const ImageForClosing&) = delete;
 
   void copy_from(HDC screen, HDC source, std::int32_t width, std::int32_t height) {
-    dc_ = platform::CreateCompatibleDC(screen);
-    bitmap_ = effect::make_section(dc_, width, height);
-    platform::SelectObject(dc_, bitmap_);
-    platform::BitBlt(dc_, 0, 0, width, height, source, 0, 0, platform::SRCCOPY);
+    dc_.reset(platform::CreateCompatibleDC(screen));
+    bitmap_.reset(effect::make_section(dc_.get(), width, height));
+    platform::SelectObject(dc_.get(), bitmap_.get());
+    platform::BitBlt(dc_.get(), 0, 0, width, height, source, 0, 0, platform::SRCCOPY);
     // A context without its picture holds nothing.
-    if (bitmap_ == nullptr) platform::DeleteDC(std::exchange(dc_, nullptr));
+    if (!bitmap_) platform::DeleteDC(dc_.release());
   }
-  void hand_over(HDC& dc, HBITMAP& bitmap) {
-    dc = std::exchange(dc_, nullptr);
-    bitmap = std::exchange(bitmap_, nullptr);
+  void hand_over(effect::OwnedDC& dc, effect::OwnedBitmap& bitmap) {
+    dc.reset(dc_.release());
+    bitmap.reset(bitmap_.release());
   }
 
  private:
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
+  effect::OwnedDC dc_;
+  effect::OwnedBitmap bitmap_;
 };
 
 }  // namespace
@@ -85,7 +85,7 @@ class ImageForClosing {
 namespace effect {
 
 bool play_opening(const PairNames& names, const FormRect& form, const EffectSettings& settings,
-                  const FrameListener& listener, HDC& image_dc, HBITMAP& image_bitmap) {
+                  const FrameListener& listener, OwnedDC& image_dc, OwnedBitmap& image_bitmap) {
   const std::int32_t W = form.width;
   const std::int32_t H = form.height;
   std::optional<store::PairReader> stored =

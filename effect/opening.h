@@ -4,7 +4,7 @@
 
 #include "effect/inputs.h"
 #include "effect/frame_event.h"
-#include "platform/win32.h"
+#include "effect/handle_guard.h"
 
 namespace effect {
 
@@ -13,7 +13,6 @@ namespace effect {
 // context of its own, its section selected, in `image_dc` and `image_bitmap`, for the closing
 // effect; the caller owns both from then on (neither is set when there is no stored picture).
 bool play_opening(const PairNames& names, const FormRect& form, const EffectSettings& settings,
-                  const FrameListener& listener, platform::HDC& image_dc,
-                  platform::HBITMAP& image_bitmap);
+                  const FrameListener& listener, OwnedDC& image_dc, OwnedBitmap& image_bitmap);
 
 }  // namespace effect

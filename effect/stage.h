@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "effect/Bitmap24.h"
+#include "effect/handle_guard.h"
 #include "effect/rotate_frame.h"
 #include "platform/win32.h"
 
@@ -23,8 +24,8 @@ class EffectStage {
   EffectStage(const EffectStage&) = delete;
   EffectStage& operator=(const EffectStage&) = delete;
 
-  platform::HDC screen() const { return screen_; }
-  platform::HDC source_work() const { return source_work_; }
+  platform::HDC screen() const { return screen_.get(); }
+  platform::HDC source_work() const { return source_work_.get(); }
 
   // Makes the effect's own section of the source image in the source work context (not selected);
   // the stage releases it with its own.
@@ -50,16 +51,21 @@ class EffectStage {
   // the other constructor made before an exception left it.
   explicit EffectStage(const Area& area);
 
+  // Each handle gets its one release call even when it could not be made, or was never made
+  // because the effect ended before its frames.
+  using Screen = HandleGuard<platform::HDC, &release_screen_dc, OnNull::pass_on>;
+  using Context = HandleGuard<platform::HDC, &delete_dc, OnNull::pass_on>;
+  using Section = HandleGuard<platform::HBITMAP, &delete_bitmap, OnNull::pass_on>;
+
   const std::int32_t left_, top_, width_, height_;
-  platform::HDC screen_ = nullptr;
-  platform::HDC source_work_ = nullptr;
-  platform::HBITMAP background_ = nullptr;
-  platform::HBITMAP strip_ = nullptr;
-  platform::HBITMAP source_image_ = nullptr;
-  platform::HDC frame_work_ = nullptr;
-  platform::HBITMAP output_ = nullptr;
+  Screen screen_;
+  Context source_work_;
+  Section background_;
+  Section strip_;
+  Section source_image_;
+  Context frame_work_;
+  Section output_;
   Bitmap24 background_pixels_;
-  bool released_ = false;
   FramePixels frame_pixels_;
 };
 

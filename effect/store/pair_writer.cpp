@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "effect/dib_rows.h"
+#include "effect/handle_guard.h"
 #include "effect/store/raster_encoder.h"
 #include "effect/store/size_file.h"
 #include "effect/store/file_path.h"
@@ -14,8 +15,6 @@
 namespace {
 
 using effect::Bitmap24;
-using platform::HBITMAP;
-using platform::HDC;
 
 // The form's rectangle copied from the screen into a capture section, which is then swapped for
 // a spare one so that its rows can be read. Everything it made is released in release(), once,
@@ -24,14 +23,15 @@ class FormCapture {
  public:
   FormCapture(std::int32_t width, std::int32_t height, std::int32_t left, std::int32_t top)
       : FormCapture(width, height) {
-    screen_ = platform::GetDC(nullptr);
-    memory_ = platform::CreateCompatibleDC(screen_);
-    capture_ = effect::make_section(memory_, width, height);
-    spare_ = effect::make_section(memory_, width, height);
-    platform::SelectObject(memory_, capture_);
-    platform::BitBlt(memory_, 0, 0, width, height, screen_, left, top, platform::SRCCOPY);
+    screen_.reset(platform::GetDC(nullptr));
+    memory_.reset(platform::CreateCompatibleDC(screen_.get()));
+    capture_.reset(effect::make_section(memory_.get(), width, height));
+    spare_.reset(effect::make_section(memory_.get(), width, height));
+    platform::SelectObject(memory_.get(), capture_.get());
+    platform::BitBlt(memory_.get(), 0, 0, width, height, screen_.get(), left, top,
+                     platform::SRCCOPY);
     // Rows of a bitmap still selected into a context cannot be read.
-    platform::SelectObject(memory_, spare_);
+    platform::SelectObject(memory_.get(), spare_.get());
   }
   ~FormCapture() { release(); }
   FormCapture(const FormCapture&) = delete;
@@ -49,17 +49,17 @@ class FormCapture {
     } catch (const std::length_error&) {
       return std::nullopt;
     }
-    if (!pixels->empty()) effect::read_rows(memory_, capture_, *pixels);
+    if (!pixels->empty()) effect::read_rows(memory_.get(), capture_.get(), *pixels);
     return pixels;
   }
 
   // The screen context first, then the memory context, then the sections (none is selected once
   // their context is gone).
   void release() {
-    if (screen_ != nullptr) platform::ReleaseDC(nullptr, std::exchange(screen_, nullptr));
-    if (memory_ != nullptr) platform::DeleteDC(std::exchange(memory_, nullptr));
-    if (capture_ != nullptr) platform::DeleteObject(std::exchange(capture_, nullptr));
-    if (spare_ != nullptr) platform::DeleteObject(std::exchange(spare_, nullptr));
+    screen_.reset();
+    memory_.reset();
+    capture_.reset();
+    spare_.reset();
   }
 
  private:
@@ -69,10 +69,10 @@ class FormCapture {
 
   const std::int32_t width_;
   const std::int32_t height_;
-  HDC screen_ = nullptr;
-  HDC memory_ = nullptr;
-  HBITMAP capture_ = nullptr;
-  HBITMAP spare_ = nullptr;
+  effect::ScreenDC screen_;
+  effect::OwnedDC memory_;
+  effect::OwnedBitmap capture_;
+  effect::OwnedBitmap spare_;
 };
 
 // Each field of the raster file goes out in a write call of its own.
