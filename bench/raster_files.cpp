@@ -21,9 +21,9 @@
 
 #include "component/TTwirlix.h"
 #include "effect/Bitmap24.h"
+#include "effect/store/pair_reader.h"
 #include "effect/store/raster_encoder.h"
 #include "effect/store/raster_expander.h"
-#include "effect/store/pair_reader.h"
 #include "host/objects/TForm.h"
 #include "platform/display.h"
 

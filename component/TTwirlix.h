@@ -108,9 +108,9 @@
 #include <string>
 #include <utility>
 
-#include "effect/inputs.h"
 #include "effect/frame_event.h"
 #include "effect/handle_guard.h"
+#include "effect/inputs.h"
 #include "host/objects/TComponent.h"
 #include "platform/win32.h"
 

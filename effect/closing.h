@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "effect/inputs.h"
 #include "effect/frame_event.h"
+#include "effect/inputs.h"
 #include "platform/win32.h"
 
 namespace effect {

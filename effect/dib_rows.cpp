@@ -11,9 +11,9 @@ platform::BITMAPINFO bitmap_header(int width, int height) {
   h.biPlanes = 1;
   h.biBitCount = 24;
   h.biCompression = platform::BI_RGB;
-  h.biSizeImage = static_cast<platform::DWORD>(platform::dib_stride(static_cast<std::uint64_t>(
-                                                   width < 0 ? 0 : width)) *
-                                               static_cast<std::uint64_t>(height < 0 ? 0 : height));
+  h.biSizeImage = static_cast<platform::DWORD>(
+      platform::dib_stride(static_cast<std::uint64_t>(width < 0 ? 0 : width)) *
+      static_cast<std::uint64_t>(height < 0 ? 0 : height));
   return info;
 }
 

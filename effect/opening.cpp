@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "effect/dib_rows.h"
-#include "effect/schedule.h"
-#include "effect/stage.h"
 #include "effect/frame_schedule.h"
 #include "effect/rotate_frame.h"
+#include "effect/schedule.h"
+#include "effect/stage.h"
 #include "effect/store/pair_reader.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // centre of the form's rectangle while it turns, until its diagonal reaches the shorter side.
 #pragma once
 
-#include "effect/inputs.h"
 #include "effect/frame_event.h"
 #include "effect/handle_guard.h"
+#include "effect/inputs.h"
 
 namespace effect {
 

@@ -1,7 +1,7 @@
 #include "effect/schedule.h"
 
-#include "effect/pause.h"
 #include "effect/frame_schedule.h"
+#include "effect/pause.h"
 
 namespace effect {
 

@@ -35,10 +35,14 @@ void EffectStage::prepare_frames() {
 }
 
 FrameSetup EffectStage::frame_setup(std::int32_t source_width, std::int32_t source_height) {
-  return FrameSetup{screen(),         source_work(),      source_width,        source_height,
-                    strip_.get(),     frame_work_.get(),  output_.get(),       &background_pixels_,
-                    left_,            top_,               width_,              height_,
-                    width_ / 2,       height_ / 2,        &frame_pixels_};
+  return FrameSetup{screen(),      source_work(),
+                    source_width,  source_height,
+                    strip_.get(),  frame_work_.get(),
+                    output_.get(), &background_pixels_,
+                    left_,         top_,
+                    width_,        height_,
+                    width_ / 2,    height_ / 2,
+                    &frame_pixels_};
 }
 
 void EffectStage::restore_background() {

@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "effect/Bitmap24.h"
+#include "effect/store/pair_reader.h"
 #include "effect/store/raster_encoder.h"
 #include "effect/store/raster_expander.h"
 #include "effect/store/size_file.h"
-#include "effect/store/pair_reader.h"
 #include "fuzz/exact_fill.h"
 #include "platform/layer.h"
 #include "platform/little_endian.h"

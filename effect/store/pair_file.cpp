@@ -19,8 +19,7 @@ PairFile::PairFile(const std::optional<std::string>& path, platform::UINT style)
   if (file != closed) file_ = file;
 }
 
-PairFile::PairFile(PairFile&& other) noexcept
-    : file_(std::exchange(other.file_, closed)) {}
+PairFile::PairFile(PairFile&& other) noexcept : file_(std::exchange(other.file_, closed)) {}
 
 PairFile& PairFile::operator=(PairFile&& other) noexcept {
   if (this != &other) {

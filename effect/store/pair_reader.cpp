@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "effect/store/file_path.h"
 #include "effect/store/raster_expander.h"
 #include "effect/store/size_file.h"
-#include "effect/store/file_path.h"
 
 namespace effect::store {
 namespace {
@@ -19,9 +19,9 @@ std::optional<std::uint16_t> read_size_field(PairFile& size) {
 }  // namespace
 
 std::optional<PairReader> PairReader::open(const std::string& temp_dir,
-                                                         const std::string& raster_name,
-                                                         const std::string& size_name,
-                                                         std::int32_t width, std::int32_t height) {
+                                           const std::string& raster_name,
+                                           const std::string& size_name, std::int32_t width,
+                                           std::int32_t height) {
   const std::optional<std::string> raster_path = pair_file_path(temp_dir, raster_name);
   const std::optional<std::string> size_path = pair_file_path(temp_dir, size_name);
   if (!pair_file_exists(raster_path) || !pair_file_exists(size_path)) return std::nullopt;

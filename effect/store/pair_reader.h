@@ -30,10 +30,9 @@ namespace effect::store {
 
 class PairReader {
  public:
-  static std::optional<PairReader> open(const std::string& temp_dir,
-                                               const std::string& raster_name,
-                                               const std::string& size_name, std::int32_t width,
-                                               std::int32_t height);
+  static std::optional<PairReader> open(const std::string& temp_dir, const std::string& raster_name,
+                                        const std::string& size_name, std::int32_t width,
+                                        std::int32_t height);
 
   ~PairReader() { close(); }
   PairReader(PairReader&&) noexcept = default;
@@ -49,8 +48,7 @@ class PairReader {
   void close();
 
  private:
-  PairReader(PairFile raster, PairFile size)
-      : raster_(std::move(raster)), size_(std::move(size)) {}
+  PairReader(PairFile raster, PairFile size) : raster_(std::move(raster)), size_(std::move(size)) {}
 
   PairFile raster_;
   PairFile size_;

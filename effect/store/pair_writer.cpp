@@ -7,10 +7,10 @@
 
 #include "effect/dib_rows.h"
 #include "effect/handle_guard.h"
-#include "effect/store/raster_encoder.h"
-#include "effect/store/size_file.h"
 #include "effect/store/file_path.h"
 #include "effect/store/pair_file.h"
+#include "effect/store/raster_encoder.h"
+#include "effect/store/size_file.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "component/TTwirlix.h"
+#include "effect/store/pair_reader.h"
 #include "effect/store/raster_encoder.h"
 #include "effect/store/size_file.h"
-#include "effect/store/pair_reader.h"
 #include "host/objects/TForm.h"
 #include "platform/display.h"
 #include "platform/layer.h"
-#include "tests/support/trace_calls.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir_scope.h"
+#include "tests/support/trace_calls.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ TEST_F(WriteRastrTest, StoresWhatTheScreenShowsInTheFormsRectangle) {
 
     const Bitmap24 expected = expected_capture(screen, c.left, c.top, c.width, c.height);
     EXPECT_EQ(size_file(), file_bytes(effect::store::size_file_bytes(c.width, c.height)));
-    EXPECT_EQ(raster_file(), effect::store::encode_raster_file({expected.data(), expected.size_bytes()}));
+    EXPECT_EQ(raster_file(),
+              effect::store::encode_raster_file({expected.data(), expected.size_bytes()}));
 
     std::optional<effect::store::PairReader> reader = effect::store::PairReader::open(
         twirlix.temp_dir(), twirlix.FileNamerastr(), twirlix.FileNamesize(), c.width, c.height);

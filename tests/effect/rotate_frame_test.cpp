@@ -158,7 +158,8 @@ TEST_F(RotateFrameTest, ShowsTheComposedFrameWithTheStripOverTheBottomEdge) {
        {effect::FrameShape{16, 12, 0.3}, effect::FrameShape{30, 22, -2.0}}) {
     effect::Rotate_Frame(setup_, shape, steps);
     const Bitmap24 expected = effect::compose::reference_compose_frame(
-        background_, expected_frame_pixels(source_picture_, static_cast<int>(shape.w), shape.q), {shape.w, shape.q, shape.angle, kW / 2, kH / 2});
+        background_, expected_frame_pixels(source_picture_, static_cast<int>(shape.w), shape.q),
+        {shape.w, shape.q, shape.angle, kW / 2, kH / 2});
     const Surface now = screen();
     EXPECT_EQ(crop(now, kL, kT, kW, kH - 2), crop(expected, 0, 0, kW, kH - 2));
     EXPECT_EQ(crop(now, kL, kT + kH - 2, kW, 4), crop(desktop_, kL, kT + kH - 2, kW, 4));
@@ -181,7 +182,8 @@ TEST_F(RotateFrameTest, PixelsKeptFromFrameToFrameShowWhatNewOnesWould) {
         effect::FrameShape{33, 25, 0}}) {
     effect::Rotate_Frame(setup_, shape, steps);
     const Bitmap24 expected = effect::compose::reference_compose_frame(
-        background_, expected_frame_pixels(source_picture_, static_cast<int>(shape.w), shape.q), {shape.w, shape.q, shape.angle, kW / 2, kH / 2});
+        background_, expected_frame_pixels(source_picture_, static_cast<int>(shape.w), shape.q),
+        {shape.w, shape.q, shape.angle, kW / 2, kH / 2});
     EXPECT_EQ(crop(screen(), kL, kT, kW, kH - 2), crop(expected, 0, 0, kW, kH - 2))
         << shape.w << " x " << shape.q;
   }

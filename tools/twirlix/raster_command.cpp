@@ -105,8 +105,8 @@ platform::Surface decode_pair(const std::string& dir, const PairNames& names) {
   if (!run_count)
     throw tools::failure("the raster file in '" + dir + "' is shorter than its run count");
   platform::Surface picture(size->width, size->height);
-  effect::store::expand_raster_records(raster_in, *run_count,
-                                std::span<std::uint8_t>(picture.data(), picture.size_bytes()));
+  effect::store::expand_raster_records(
+      raster_in, *run_count, std::span<std::uint8_t>(picture.data(), picture.size_bytes()));
   return picture;
 }
 

@@ -34,14 +34,14 @@ std::vector<Composer> fast_composers() {
        }},
   };
   for (const effect::compose::Kernel kernel : effect::compose::available_kernels()) {
-    composers.push_back(
-        {"kernel_" + std::string(effect::compose::kernel_name(kernel)),
-         [kernel](const Bitmap24& background, const Bitmap24& frame,
-                  const FrameGeometry& geometry) {
-           Bitmap24 output = stale_buffer(background);
-           effect::compose::compose_frame_with(kernel, output, background, frame, geometry);
-           return output;
-         }});
+    composers.push_back({"kernel_" + std::string(effect::compose::kernel_name(kernel)),
+                         [kernel](const Bitmap24& background, const Bitmap24& frame,
+                                  const FrameGeometry& geometry) {
+                           Bitmap24 output = stale_buffer(background);
+                           effect::compose::compose_frame_with(kernel, output, background, frame,
+                                                               geometry);
+                           return output;
+                         }});
   }
   return composers;
 }

@@ -13,9 +13,9 @@
 
 namespace twirlix_test {
 
-using ComposeFunction =
-    std::function<effect::Bitmap24(const effect::Bitmap24& background, const effect::Bitmap24& frame,
-                                   const effect::compose::FrameGeometry& geometry)>;
+using ComposeFunction = std::function<effect::Bitmap24(
+    const effect::Bitmap24& background, const effect::Bitmap24& frame,
+    const effect::compose::FrameGeometry& geometry)>;
 
 struct Composer {
   std::string name;

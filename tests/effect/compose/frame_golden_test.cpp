@@ -85,9 +85,10 @@ Bitmap24 compose(const GoldenCase& c, bool reference) {
   const Bitmap24 background = marked_background(c.width, c.height, {0x10, 0x80, 0x20});
   const Bitmap24 frame = numbered_frame(c.frame_width, q);
   const double angle = c.angle();
-  return reference
-             ? effect::compose::reference_compose_frame(background, frame, {w, q, angle, c.width / 2, c.height / 2})
-             : effect::compose::Compose_Frame(background, frame, {w, q, angle, c.width / 2, c.height / 2});
+  return reference ? effect::compose::reference_compose_frame(
+                         background, frame, {w, q, angle, c.width / 2, c.height / 2})
+                   : effect::compose::Compose_Frame(background, frame,
+                                                    {w, q, angle, c.width / 2, c.height / 2});
 }
 
 // Frame heights whose exact value lies half-way between two integers: the proportion rounded to

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/effect/compose/pictures.h"
-#include "tests/effect/compose/composers.h"
 #include "effect/compose/frame.h"
 #include "effect/compose/kernels.h"
+#include "tests/effect/compose/composers.h"
+#include "tests/effect/compose/pictures.h"
 
 namespace twirlix_test {
 namespace {
@@ -149,19 +149,18 @@ std::string describe(const Case& c) {
 std::vector<Composer> exact_only_composers() {
   std::vector<Composer> composers;
   for (const effect::compose::Kernel kernel : effect::compose::available_kernels()) {
-    composers.push_back(
-        {"exact_only", [kernel](const Bitmap24& background, const Bitmap24& frame,
- const effect::compose::FrameGeometry& geometry) {
-           Bitmap24 output = background;
-           effect::compose::FramePlan plan =
-               effect::compose::make_plan(output, frame, geometry);
-           plan.doubles_decide = false;
-           plan.translation = false;
-           plan.limit_x = 0;
-           plan.limit_y = 0;
-           effect::compose::place_frame(kernel, output, frame, plan);
-           return output;
-         }});
+    composers.push_back({"exact_only", [kernel](const Bitmap24& background, const Bitmap24& frame,
+                                                const effect::compose::FrameGeometry& geometry) {
+                           Bitmap24 output = background;
+                           effect::compose::FramePlan plan =
+                               effect::compose::make_plan(output, frame, geometry);
+                           plan.doubles_decide = false;
+                           plan.translation = false;
+                           plan.limit_x = 0;
+                           plan.limit_y = 0;
+                           effect::compose::place_frame(kernel, output, frame, plan);
+                           return output;
+                         }});
   }
   return composers;
 }
@@ -172,7 +171,7 @@ std::vector<Composer> narrow_tile_composers() {
   std::vector<Composer> composers;
   for (const effect::compose::Kernel kernel : effect::compose::available_kernels()) {
     composers.push_back({"narrow_tiles", [kernel](const Bitmap24& background, const Bitmap24& frame,
- const effect::compose::FrameGeometry& geometry) {
+                                                  const effect::compose::FrameGeometry& geometry) {
                            Bitmap24 output = background;
                            effect::compose::FramePlan plan =
                                effect::compose::make_plan(output, frame, geometry);

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "tests/effect/compose/pictures.h"
-#include "tests/effect/compose/composers.h"
 #include "effect/compose/frame.h"
+#include "tests/effect/compose/composers.h"
+#include "tests/effect/compose/pictures.h"
 #include "tests/support/test_names.h"
 
 namespace twirlix_test {
@@ -90,7 +90,8 @@ TEST_P(ComposeFrameTest, AngleZeroCoversColumns45To55AndRows45To54) {
 
 TEST_P(ComposeFrameTest, QuarterTurnTakesTheCornersClockwise) {
   const Bitmap24 background = marked_background(100, 100, background_color);
-  const Bitmap24 output = compose(background, numbered_frame(10, 10), {10, 10, quarter_turn, 50, 50});
+  const Bitmap24 output =
+      compose(background, numbered_frame(10, 10), {10, 10, quarter_turn, 50, 50});
 
   // Top left lands at column 53, row 45; the copy of the pixel below it, placed later at column
   // 53, covers it there, and its own copy shows at column 54. Likewise top right at row 54.
@@ -142,8 +143,8 @@ TEST_P(ComposeFrameTest, NoFrameLeavesTheBackground) {
   };
   for (const auto& size : sizes) {
     SCOPED_TRACE(testing::Message() << size.w << " x " << size.q);
-    EXPECT_EQ(first_difference(background, compose(background, frame, {size.w, size.q, 0.3, 15, 8})),
-              "");
+    EXPECT_EQ(
+        first_difference(background, compose(background, frame, {size.w, size.q, 0.3, 15, 8})), "");
   }
   EXPECT_EQ(first_difference(background, compose(background, Bitmap24(), {0, 0, 0.3, 15, 8})), "");
 }
@@ -185,9 +186,9 @@ TEST_P(ComposeFrameTest, CentresFarOutsidePlaceNothing) {
   } centres[] = {{most, 11}, {least, 11}, {18, most}, {18, least}, {-40, 11}, {18, 60}};
   for (const auto& centre : centres) {
     SCOPED_TRACE(testing::Message() << centre.cx << ", " << centre.cy);
-    EXPECT_EQ(
-        first_difference(background, compose(background, frame, {30, 20, 0.2, centre.cx, centre.cy})),
-        "");
+    EXPECT_EQ(first_difference(background,
+                               compose(background, frame, {30, 20, 0.2, centre.cx, centre.cy})),
+              "");
   }
 }
 
@@ -197,10 +198,10 @@ TEST_P(ComposeFrameTest, FrameSmallerThanItsStatedSizeIsAContractViolation) {
   // Caught in debug builds; release builds place only the frame's own pixels, as the reference.
   EXPECT_DEBUG_DEATH(compose(background, frame, {20, 20, 0.3, 20, 20}), "");
 #ifdef NDEBUG
-  EXPECT_EQ(
-      first_difference(effect::compose::reference_compose_frame(background, frame, {20, 20, 0.3, 20, 20}),
-                       compose(background, frame, {20, 20, 0.3, 20, 20})),
-      "");
+  EXPECT_EQ(first_difference(
+                effect::compose::reference_compose_frame(background, frame, {20, 20, 0.3, 20, 20}),
+                compose(background, frame, {20, 20, 0.3, 20, 20})),
+            "");
 #endif
 }
 
@@ -230,7 +231,8 @@ TEST_P(ComposeFrameTest, UnturnedFramesCoveringTheOutputKeepItsPadBytes) {
     SCOPED_TRACE(cover.name);
     const Bitmap24 frame = random_picture(static_cast<int>(cover.w), cover.q, random);
     EXPECT_EQ(
-        first_difference(effect::compose::reference_compose_frame(background, frame, {cover.w, cover.q, 0.0, cover.cx, cover.cy}),
+        first_difference(effect::compose::reference_compose_frame(
+                             background, frame, {cover.w, cover.q, 0.0, cover.cx, cover.cy}),
                          compose(background, frame, {cover.w, cover.q, 0.0, cover.cx, cover.cy})),
         "");
   }
@@ -247,7 +249,8 @@ TEST(ComposeFrameInto, ResizesAnOutputOfAnotherSize) {
   Bitmap24 output(5, 70);
   effect::compose::compose_frame_into(output, background, frame, {12, 9, 0.4, 16, 10});
   EXPECT_EQ(first_difference(
-                effect::compose::reference_compose_frame(background, frame, {12, 9, 0.4, 16, 10}), output),
+                effect::compose::reference_compose_frame(background, frame, {12, 9, 0.4, 16, 10}),
+                output),
             "");
 }
 
@@ -257,18 +260,19 @@ TEST(ComposeFrameInto, OutputMayBeTheBackgroundOrTheFrame) {
   const Bitmap24 frame = random_picture(33, 21, random);
 
   Bitmap24 over_background = background;
-  effect::compose::compose_frame_into(over_background, over_background, frame, {33, 21, 0.4, 16, 10});
-  EXPECT_EQ(
-      first_difference(effect::compose::reference_compose_frame(background, frame, {33, 21, 0.4, 16, 10}),
-                       over_background),
-      "");
+  effect::compose::compose_frame_into(over_background, over_background, frame,
+                                      {33, 21, 0.4, 16, 10});
+  EXPECT_EQ(first_difference(
+                effect::compose::reference_compose_frame(background, frame, {33, 21, 0.4, 16, 10}),
+                over_background),
+            "");
 
   Bitmap24 over_frame = frame;
   effect::compose::compose_frame_into(over_frame, background, over_frame, {33, 21, 0.4, 16, 10});
-  EXPECT_EQ(
-      first_difference(effect::compose::reference_compose_frame(background, frame, {33, 21, 0.4, 16, 10}),
-                       over_frame),
-      "");
+  EXPECT_EQ(first_difference(
+                effect::compose::reference_compose_frame(background, frame, {33, 21, 0.4, 16, 10}),
+                over_frame),
+            "");
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include "effect/store/size_file.h"
 #include "platform/layer.h"
 #include "platform/little_endian.h"
-#include "tests/support/trace_calls.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir_scope.h"
+#include "tests/support/trace_calls.h"
 
 namespace effect::store {
 namespace {
@@ -233,8 +233,8 @@ TEST_F(PairReaderTest, FindsNothingThroughANameThatLeavesTheDirectory) {
   write_file((up / size).string(), size_bytes(4, 2));
   store(raster_bytes(1, 1, 0, 3 * 4 * 2), size_bytes(4, 2));
   for (const std::string up_one : {"..\\", "../"}) {
-    EXPECT_FALSE(PairReader::open(inner.temp_dir(), up_one + raster, up_one + size, 4, 2)
-                     .has_value());
+    EXPECT_FALSE(
+        PairReader::open(inner.temp_dir(), up_one + raster, up_one + size, 4, 2).has_value());
   }
   EXPECT_TRUE(open(4, 2).has_value()) << "the same pair in the store is found";
   std::filesystem::remove(up / raster);

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "component/TTwirlix.h"
-#include "effect/dib_rows.h"
 #include "effect/compose/frame.h"
+#include "effect/dib_rows.h"
 #include "host/dialogs/message_dlg_recorder.h"
 #include "host/objects/TForm.h"
 #include "platform/display.h"
