@@ -162,9 +162,9 @@ void BM_Decode(benchmark::State& state) {
 }
 
 // A private temporary directory as $TMPDIR and a headless screen showing the picture.
-class StoredImageScene {
+class StoredPairScene {
  public:
-  explicit StoredImageScene(const Bitmap24& picture)
+  explicit StoredPairScene(const Bitmap24& picture)
       : display_(platform::make_headless_display(form_width, form_height)), form_(nullptr) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "twirlix-bench-XXXXXX").string();
@@ -175,7 +175,7 @@ class StoredImageScene {
     display_.display().write(0, 0, picture);
     form_.SetBounds(0, 0, form_width, form_height);
   }
-  ~StoredImageScene() {
+  ~StoredPairScene() {
     if (previous_.empty()) {
       ::unsetenv("TMPDIR");
     } else {
@@ -197,7 +197,7 @@ class StoredImageScene {
 
 void BM_WriteRastr(benchmark::State& state) {
   const Bitmap24 picture = form_picture(static_cast<Detail>(state.range(0)));
-  StoredImageScene scene(picture);
+  StoredPairScene scene(picture);
   HeapPeak heap;
   for (auto _ : state) {
     TTwirlix twirlix(&scene.form());  // a fresh component: EffectDone is false
@@ -212,7 +212,7 @@ void BM_WriteRastr(benchmark::State& state) {
 
 void BM_ReadStored(benchmark::State& state) {
   const Bitmap24 picture = form_picture(static_cast<Detail>(state.range(0)));
-  StoredImageScene scene(picture);
+  StoredPairScene scene(picture);
   TTwirlix(&scene.form()).Write_Rastr();
   Bitmap24 decoded(form_width, form_height);
   HeapPeak heap;

@@ -18,10 +18,13 @@ void refuse(const char* message) {
 // the system is told 99, so a path of up to 98 characters fits. When it does not fit, or the
 // call fails, the buffer is not ours to read: there is then no directory, and the effects store
 // and find nothing rather than use the current directory.
+constexpr std::size_t temp_dir_buffer_bytes = 100;
+constexpr platform::DWORD temp_dir_told_bytes = temp_dir_buffer_bytes - 1;
+
 std::string read_temp_dir() {
-  std::array<char, 100> buffer{};
-  const platform::DWORD length = platform::GetTempPathA(99, buffer.data());
-  if (length == 0 || length >= 99) return {};
+  std::array<char, temp_dir_buffer_bytes> buffer{};
+  const platform::DWORD length = platform::GetTempPathA(temp_dir_told_bytes, buffer.data());
+  if (length == 0 || length >= temp_dir_told_bytes) return {};
   const auto end = std::find(buffer.begin(), buffer.begin() + length, '\0');
   return std::string(buffer.begin(), end);
 }

@@ -99,7 +99,7 @@ bool play_opening(const PairNames& names, const FormRect& form, const EffectSett
   {
     Bitmap24 pixels(W, H);
     if (!stored->decode(pixels)) {
-      // A damaged raster is no stored image: nothing is drawn, and the next close stores anew.
+      // A damaged raster file is no stored pair: nothing is drawn, and the next close stores anew.
       stage.release();
       stored->close();
       return false;

@@ -1,4 +1,4 @@
-// Where the files of a stored image lie: the temporary directory, one backslash, then the name,
+// Where the two files of the stored pair lie: the temporary directory, one backslash, then the name,
 // joined afresh at every use so that a changed name counts at once. The directory already ends in
 // a separator, so the path holds two in a row; the file system takes them as one.
 #pragma once

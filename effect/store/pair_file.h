@@ -1,4 +1,4 @@
-// PairFile: one file of the stored image pair, opened with OpenFile and closed exactly once
+// PairFile: one file of the stored pair, opened with OpenFile and closed exactly once
 // with CloseHandle, on every path. A file that could not be opened is simply not open: reads give
 // nothing and writes do nothing, so no call ever goes through an invalid handle. Each read and each
 // write is one ReadFile or WriteFile call, which keeps the calls a caller makes visible as they

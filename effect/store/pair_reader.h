@@ -1,18 +1,18 @@
-// PairReader: finds the image stored when a form of the given size last closed, and
+// PairReader: finds the stored pair written when a form of the given size last closed, and
 // expands it into a pixel buffer for the opening effect.
 //
 // open() tests that both files exist (raster file first), opens both for reading (raster file
 // first), reads the stored width and height from the size file and the run count from the raster
-// file. It finds no stored image when a path cannot be made, a file is missing or cannot be opened,
+// file. It finds no stored pair when a path cannot be made, a file is missing or cannot be opened,
 // the stored size is not the form's, or a file is too short to give its fields: a short size file
-// or a raster file without its whole count counts as no stored image, never as values taken from
+// or a raster file without its whole count counts as no stored pair, never as values taken from
 // unread memory. Either way both files are closed before it returns. Otherwise the reader holds
 // both files open until it is closed or destroyed (raster file, then size file).
 //
 // decode() expands the records into the form's W × H buffer (effect/raster_expander.h) and says
 // whether they were the picture the writer stores: all N records there, their runs filling the
 // buffer exactly. A raster cut short (a full disk, a file size limit) or otherwise damaged is no
-// stored image, so that the next close stores a fresh pair instead of every showing playing the
+// stored pair, so that the next close stores a fresh pair instead of every showing playing the
 // damage. Reading ends once the picture is full or the N records are taken, and a count above the
 // picture's byte count (every run the writer stores covers at least one byte) is refused before a
 // record is read, so no file, however long, is read further than its picture needs. Damaged

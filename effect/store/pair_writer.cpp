@@ -114,7 +114,7 @@ void write_pair(const PairNames& names, const FormRect& form) {
     FormCapture capture(form.width, form.height, form.left, form.top);
     if (const std::optional<Bitmap24> pixels = capture.read_pixels()) {
       // A picture with more runs than the count field can hold leaves the file empty, which the
-      // reader takes as no stored image, rather than a count that lies.
+      // reader takes as no stored pair, rather than a count that lies.
       FileSink sink(files.raster);
       encode_raster({pixels->data(), pixels->size_bytes()}, sink);
     }

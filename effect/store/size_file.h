@@ -1,6 +1,6 @@
-// The size file of a stored image: the form's width, then its height, each as the low 16 bits of
+// The size file of the stored pair: the form's width, then its height, each as the low 16 bits of
 // the value in a little-endian unsigned field; 4 bytes, no signature. It is the only record of the
-// stored image's size, so an image is used only when both fields equal the form's size.
+// picture's size, so the pair is used only when both fields equal the form's size.
 #pragma once
 
 #include <array>

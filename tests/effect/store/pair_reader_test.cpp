@@ -168,7 +168,7 @@ TEST_F(PairReaderTest, ReadsNoFurtherThanThePictureNeeds) {
   EXPECT_EQ(raster_test::calls_named(platform::stop_trace(), "ReadFile").size(), 1u);
 }
 
-TEST_F(PairReaderTest, FindsNoStoredImageAndLeavesTheFilesAsTheyWere) {
+TEST_F(PairReaderTest, FindsNoStoredPairAndLeavesTheFilesAsTheyWere) {
   const Bytes good_raster = raster_bytes(1, 1, 0, 640 * 3 * 480);
   struct Case {
     std::string what;
