@@ -79,44 +79,44 @@ std::int32_t TTwirlix::GetFormTop() const {
 }
 
 void TTwirlix::SetWdminCreate(std::uint16_t value) {
-  if (std::int32_t{value} < FDobwdCreate) return refuse(twirlix_messages::wdmin_create_less);
+  if (std::int32_t{value} < FDobwdCreate) return refuse(component::messages::wdmin_create_less);
   FWdminCreate = value;
 }
 
 void TTwirlix::SetDobwdCreate(std::int32_t value) {
-  if (value == 0) return refuse(twirlix_messages::dobwd_create_zero);
-  if (value > std::int32_t{FWdminCreate}) return refuse(twirlix_messages::dobwd_create_greater);
+  if (value == 0) return refuse(component::messages::dobwd_create_zero);
+  if (value > std::int32_t{FWdminCreate}) return refuse(component::messages::dobwd_create_greater);
   FDobwdCreate = value;
 }
 
 void TTwirlix::SetDobygCreate(double value) {
-  if (is_zero_or_nan(value)) return refuse(twirlix_messages::dobyg_create_zero);
+  if (is_zero_or_nan(value)) return refuse(component::messages::dobyg_create_zero);
   FDobygCreate = value;
 }
 
 void TTwirlix::SetWdminClose(std::uint16_t value) {
-  if (std::int32_t{value} < FDobwdClose) return refuse(twirlix_messages::wdmin_close_less);
+  if (std::int32_t{value} < FDobwdClose) return refuse(component::messages::wdmin_close_less);
   FWdminClose = value;
 }
 
 void TTwirlix::SetDobwdClose(std::int32_t value) {
-  if (value == 0) return refuse(twirlix_messages::dobwd_close_zero);
-  if (value > std::int32_t{FWdminClose}) return refuse(twirlix_messages::dobwd_close_greater);
+  if (value == 0) return refuse(component::messages::dobwd_close_zero);
+  if (value > std::int32_t{FWdminClose}) return refuse(component::messages::dobwd_close_greater);
   FDobwdClose = value;
 }
 
 void TTwirlix::SetDobygClose(double value) {
-  if (is_zero_or_nan(value)) return refuse(twirlix_messages::dobyg_close_zero);
+  if (is_zero_or_nan(value)) return refuse(component::messages::dobyg_close_zero);
   FDobygClose = value;
 }
 
 void TTwirlix::SetFileNamerastr(const std::string& value) {
-  if (value.empty()) return refuse(twirlix_messages::file_namerastr_empty);
+  if (value.empty()) return refuse(component::messages::file_namerastr_empty);
   FFileNamerastr = value;
 }
 
 void TTwirlix::SetFileNamesize(const std::string& value) {
-  if (value.empty()) return refuse(twirlix_messages::file_namesize_empty);
+  if (value.empty()) return refuse(component::messages::file_namesize_empty);
   FFileNamesize = value;
 }
 
