@@ -1,5 +1,5 @@
-// Helpers over the layer's call trace for the raster tests: the calls of one name, the files
-// OpenFile gave in a mode, and the reads or writes made on one of them.
+// Helpers over the layer's call trace for the tests of the stored pair: the calls of one name, the
+// files OpenFile gave in a mode, and the reads or writes made on one of them.
 #pragma once
 
 #include <cstdint>
