@@ -14,11 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "effect/compose/compose_frame.h"
-#include "effect/compose/compose_frame_kernels.h"
+#include "effect/compose/frame.h"
+#include "effect/compose/kernel_switch.h"
+#include "effect/compose/kernels.h"
 #include "opening_frame_sizes.h"
 
 namespace {
+
+// TWIRLIX_COMPOSE_KERNEL forces a kernel for the whole run (effect/compose/kernel_switch.h).
+[[maybe_unused]] const bool kernel_switch_read =
+    (effect::compose::apply_kernel_switch("bench_compose_frame"), true);
 
 using bench::Form;
 using bench::frame_label;
@@ -68,9 +73,9 @@ void set_rate(benchmark::State& state, const Scene& scene) {
 
 void run_reference(benchmark::State& state, const Scene& scene) {
   for (auto _ : state) {
-    Bitmap24 output =
-        effect::reference::Compose_Frame(scene.background, scene.frame, scene.size.w, scene.size.q,
-                                         scene.angle, scene.form.width / 2, scene.form.height / 2);
+    Bitmap24 output = effect::compose::reference_compose_frame(
+        scene.background, scene.frame,
+        {scene.size.w, scene.size.q, scene.angle, scene.form.width / 2, scene.form.height / 2});
     benchmark::DoNotOptimize(output.data());
   }
   set_rate(state, scene);
@@ -80,8 +85,9 @@ void run_reference(benchmark::State& state, const Scene& scene) {
 void run_production(benchmark::State& state, const Scene& scene) {
   Bitmap24 output(scene.form.width, scene.form.height);
   for (auto _ : state) {
-    effect::compose_frame_into(output, scene.background, scene.frame, scene.size.w, scene.size.q,
-                               scene.angle, scene.form.width / 2, scene.form.height / 2);
+    effect::compose::compose_frame_into(
+        output, scene.background, scene.frame,
+        {scene.size.w, scene.size.q, scene.angle, scene.form.width / 2, scene.form.height / 2});
     benchmark::DoNotOptimize(output.data());
     benchmark::ClobberMemory();
   }
@@ -93,9 +99,9 @@ void run_production(benchmark::State& state, const Scene& scene) {
 void run_placement_only(benchmark::State& state, const Scene& scene) {
   Bitmap24 output = scene.background;
   for (auto _ : state) {
-    effect::compose::place_over(effect::compose::best_kernel(), output, scene.frame, scene.size.w,
-                                scene.size.q, scene.angle, scene.form.width / 2,
-                                scene.form.height / 2);
+    effect::compose::place_over(
+        effect::compose::chosen_kernel(), output, scene.frame,
+        {scene.size.w, scene.size.q, scene.angle, scene.form.width / 2, scene.form.height / 2});
     benchmark::DoNotOptimize(output.data());
     benchmark::ClobberMemory();
   }
@@ -170,8 +176,9 @@ Box bounding_box(const Scene& scene) {
 template <typename PixelOf>
 double share_alike(const Scene& scene, PixelOf pixman_pixel) {
   Bitmap24 ours(scene.form.width, scene.form.height);
-  effect::compose_frame_into(ours, scene.background, scene.frame, scene.size.w, scene.size.q,
-                             scene.angle, scene.form.width / 2, scene.form.height / 2);
+  effect::compose::compose_frame_into(
+      ours, scene.background, scene.frame,
+      {scene.size.w, scene.size.q, scene.angle, scene.form.width / 2, scene.form.height / 2});
   std::int64_t alike = 0;
   for (int y = 0; y < ours.height(); ++y) {
     for (int x = 0; x < ours.width(); ++x) {

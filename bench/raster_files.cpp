@@ -3,7 +3,7 @@
 //   Encode      the run-length encoder over the pixel stream, fields handed to a sink
 //   Decode      the expander, from a raster file in memory
 //   WriteRastr  TTwirlix::Write_Rastr on the headless display: capture, encode, both files
-//   ReadStored  StoredImageReader::open and decode, from the files Write_Rastr wrote
+//   ReadStored  PairReader::open and decode, from the files Write_Rastr wrote
 // Throughput is in bytes of pixel stream per second. peak_heap is the most heap memory in use at
 // once during one iteration beyond what was in use before it (counted by the operator new below);
 // max_rss is the process's resident peak so far, for orientation only.
@@ -21,9 +21,9 @@
 
 #include "component/TTwirlix.h"
 #include "effect/Bitmap24.h"
+#include "effect/store/pair_reader.h"
 #include "effect/store/raster_encoder.h"
 #include "effect/store/raster_expander.h"
-#include "effect/store/stored_image_reader.h"
 #include "host/objects/TForm.h"
 #include "platform/display.h"
 
@@ -123,7 +123,7 @@ void report_stream(benchmark::State& state, const Bitmap24& picture) {
                           static_cast<std::int64_t>(picture.size_bytes()));
 }
 
-class DiscardingSink : public effect::RasterSink {
+class DiscardingSink : public effect::store::RasterSink {
  public:
   void write(std::span<const std::uint8_t> field) override { checksum_ += field.size() + field[0]; }
   std::size_t checksum_ = 0;
@@ -135,23 +135,23 @@ void BM_Encode(benchmark::State& state) {
   for (auto _ : state) {
     heap.start();
     DiscardingSink sink;
-    effect::encode_raster(stream_of(picture), sink);
+    effect::store::encode_raster(stream_of(picture), sink);
     benchmark::DoNotOptimize(sink.checksum_);
     heap.stop();
   }
   report_stream(state, picture);
-  state.counters["runs"] = static_cast<double>(effect::count_runs(stream_of(picture)));
+  state.counters["runs"] = static_cast<double>(effect::store::count_runs(stream_of(picture)));
   heap.report(state);
 }
 
 void BM_Decode(benchmark::State& state) {
   const Bitmap24 picture = form_picture(static_cast<Detail>(state.range(0)));
-  const std::vector<std::uint8_t> file = effect::encode_raster_file(stream_of(picture));
+  const std::vector<std::uint8_t> file = effect::store::encode_raster_file(stream_of(picture));
   Bitmap24 decoded(form_width, form_height);
   HeapPeak heap;
   for (auto _ : state) {
     heap.start();
-    effect::decode_raster_file(file, {decoded.data(), decoded.size_bytes()});
+    effect::store::decode_raster_file(file, {decoded.data(), decoded.size_bytes()});
     benchmark::ClobberMemory();
     heap.stop();
   }
@@ -162,9 +162,9 @@ void BM_Decode(benchmark::State& state) {
 }
 
 // A private temporary directory as $TMPDIR and a headless screen showing the picture.
-class StoredImageScene {
+class StoredPairScene {
  public:
-  explicit StoredImageScene(const Bitmap24& picture)
+  explicit StoredPairScene(const Bitmap24& picture)
       : display_(platform::make_headless_display(form_width, form_height)), form_(nullptr) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "twirlix-bench-XXXXXX").string();
@@ -175,7 +175,7 @@ class StoredImageScene {
     display_.display().write(0, 0, picture);
     form_.SetBounds(0, 0, form_width, form_height);
   }
-  ~StoredImageScene() {
+  ~StoredPairScene() {
     if (previous_.empty()) {
       ::unsetenv("TMPDIR");
     } else {
@@ -197,7 +197,7 @@ class StoredImageScene {
 
 void BM_WriteRastr(benchmark::State& state) {
   const Bitmap24 picture = form_picture(static_cast<Detail>(state.range(0)));
-  StoredImageScene scene(picture);
+  StoredPairScene scene(picture);
   HeapPeak heap;
   for (auto _ : state) {
     TTwirlix twirlix(&scene.form());  // a fresh component: EffectDone is false
@@ -212,13 +212,13 @@ void BM_WriteRastr(benchmark::State& state) {
 
 void BM_ReadStored(benchmark::State& state) {
   const Bitmap24 picture = form_picture(static_cast<Detail>(state.range(0)));
-  StoredImageScene scene(picture);
+  StoredPairScene scene(picture);
   TTwirlix(&scene.form()).Write_Rastr();
   Bitmap24 decoded(form_width, form_height);
   HeapPeak heap;
   for (auto _ : state) {
     heap.start();
-    std::optional<effect::StoredImageReader> reader = effect::StoredImageReader::open(
+    std::optional<effect::store::PairReader> reader = effect::store::PairReader::open(
         scene.temp_dir(), "Rastr.rrr", "Size.sss", form_width, form_height);
     if (!reader) {
       state.SkipWithError("no stored image");

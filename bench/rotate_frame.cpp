@@ -15,14 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "effect/Bitmap24.h"
-#include "effect/compose/compose_frame_kernels.h"
-#include "effect/effect_stage.h"
+#include "effect/compose/kernel_switch.h"
+#include "effect/compose/kernels.h"
+#include "effect/dib_rows.h"
 #include "effect/rotate_frame.h"
+#include "effect/stage.h"
 #include "opening_frame_sizes.h"
 #include "platform/display.h"
 
 namespace {
+
+// TWIRLIX_COMPOSE_KERNEL forces a kernel for the whole run (effect/compose/kernel_switch.h).
+[[maybe_unused]] const bool kernel_switch_read =
+    (effect::compose::apply_kernel_switch("bench_rotate_frame"), true);
 
 using Clock = std::chrono::steady_clock;
 using bench::Form;
@@ -128,8 +133,8 @@ class Bound {
     copy(screen_strip_, strip_);
     benchmark::ClobberMemory();
     const Clock::time_point placed = Clock::now();
-    effect::compose::place_over(effect::compose::best_kernel(), output_, frame_, size_.w, size_.q,
-                                angle_, form_.width / 2, form_.height / 2);
+    effect::compose::place_over(effect::compose::chosen_kernel(), output_, frame_,
+                                {size_.w, size_.q, angle_, form_.width / 2, form_.height / 2});
     benchmark::ClobberMemory();
     const Clock::time_point end = Clock::now();
     return Times{std::chrono::duration<double>(placed - start).count(),

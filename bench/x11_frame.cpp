@@ -13,11 +13,16 @@
 #include <string>
 
 #include "component/TTwirlix.h"
+#include "effect/compose/kernel_switch.h"
 #include "host/objects/TForm.h"
 #include "platform/layer.h"
 #include "platform/x11_display.h"
 
 namespace {
+
+// TWIRLIX_COMPOSE_KERNEL forces a kernel for the whole run (effect/compose/kernel_switch.h).
+[[maybe_unused]] const bool kernel_switch_read =
+    (effect::compose::apply_kernel_switch("bench_x11_frame"), true);
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;

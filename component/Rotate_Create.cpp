@@ -1,7 +1,7 @@
 // Rotate_Create: called as the form is about to be shown. Plays the opening from the picture
 // stored for the form's size, if there is one, and keeps that picture for the closing.
 #include "component/TTwirlix.h"
-#include "effect/opening_effect.h"
+#include "effect/opening.h"
 
 void TTwirlix::Rotate_Create() {
   // A picture still held from an earlier showing is released, not forgotten.
@@ -11,5 +11,5 @@ void TTwirlix::Rotate_Create() {
   ImageHeight = static_cast<std::uint16_t>(rect.height);
   const effect::EffectSettings settings{FWdminCreate, FDobwdCreate, FDobygCreate, FDobsleepCreate};
   EffectDone =
-      effect::play_opening(stored_names(), rect, settings, frame_listener_, ImageDC, ImageBitmap);
+      effect::play_opening(pair_names(), rect, settings, frame_listener_, ImageDC, ImageBitmap);
 }

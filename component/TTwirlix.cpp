@@ -18,10 +18,13 @@ void refuse(const char* message) {
 // the system is told 99, so a path of up to 98 characters fits. When it does not fit, or the
 // call fails, the buffer is not ours to read: there is then no directory, and the effects store
 // and find nothing rather than use the current directory.
+constexpr std::size_t temp_dir_buffer_bytes = 100;
+constexpr platform::DWORD temp_dir_told_bytes = temp_dir_buffer_bytes - 1;
+
 std::string read_temp_dir() {
-  std::array<char, 100> buffer{};
-  const platform::DWORD length = platform::GetTempPathA(99, buffer.data());
-  if (length == 0 || length >= 99) return {};
+  std::array<char, temp_dir_buffer_bytes> buffer{};
+  const platform::DWORD length = platform::GetTempPathA(temp_dir_told_bytes, buffer.data());
+  if (length == 0 || length >= temp_dir_told_bytes) return {};
   const auto end = std::find(buffer.begin(), buffer.begin() + length, '\0');
   return std::string(buffer.begin(), end);
 }
@@ -76,44 +79,44 @@ std::int32_t TTwirlix::GetFormTop() const {
 }
 
 void TTwirlix::SetWdminCreate(std::uint16_t value) {
-  if (std::int32_t{value} < FDobwdCreate) return refuse(twirlix_messages::wdmin_create_less);
+  if (std::int32_t{value} < FDobwdCreate) return refuse(component::messages::wdmin_create_less);
   FWdminCreate = value;
 }
 
 void TTwirlix::SetDobwdCreate(std::int32_t value) {
-  if (value == 0) return refuse(twirlix_messages::dobwd_create_zero);
-  if (value > std::int32_t{FWdminCreate}) return refuse(twirlix_messages::dobwd_create_greater);
+  if (value == 0) return refuse(component::messages::dobwd_create_zero);
+  if (value > std::int32_t{FWdminCreate}) return refuse(component::messages::dobwd_create_greater);
   FDobwdCreate = value;
 }
 
 void TTwirlix::SetDobygCreate(double value) {
-  if (is_zero_or_nan(value)) return refuse(twirlix_messages::dobyg_create_zero);
+  if (is_zero_or_nan(value)) return refuse(component::messages::dobyg_create_zero);
   FDobygCreate = value;
 }
 
 void TTwirlix::SetWdminClose(std::uint16_t value) {
-  if (std::int32_t{value} < FDobwdClose) return refuse(twirlix_messages::wdmin_close_less);
+  if (std::int32_t{value} < FDobwdClose) return refuse(component::messages::wdmin_close_less);
   FWdminClose = value;
 }
 
 void TTwirlix::SetDobwdClose(std::int32_t value) {
-  if (value == 0) return refuse(twirlix_messages::dobwd_close_zero);
-  if (value > std::int32_t{FWdminClose}) return refuse(twirlix_messages::dobwd_close_greater);
+  if (value == 0) return refuse(component::messages::dobwd_close_zero);
+  if (value > std::int32_t{FWdminClose}) return refuse(component::messages::dobwd_close_greater);
   FDobwdClose = value;
 }
 
 void TTwirlix::SetDobygClose(double value) {
-  if (is_zero_or_nan(value)) return refuse(twirlix_messages::dobyg_close_zero);
+  if (is_zero_or_nan(value)) return refuse(component::messages::dobyg_close_zero);
   FDobygClose = value;
 }
 
 void TTwirlix::SetFileNamerastr(const std::string& value) {
-  if (value.empty()) return refuse(twirlix_messages::file_namerastr_empty);
+  if (value.empty()) return refuse(component::messages::file_namerastr_empty);
   FFileNamerastr = value;
 }
 
 void TTwirlix::SetFileNamesize(const std::string& value) {
-  if (value.empty()) return refuse(twirlix_messages::file_namesize_empty);
+  if (value.empty()) return refuse(component::messages::file_namesize_empty);
   FFileNamesize = value;
 }
 
@@ -126,8 +129,6 @@ void TTwirlix::Rotate_Resize() {
 
 void TTwirlix::release_image() {
   // The bitmap is selected into the context: the context goes first, which lets it go.
-  if (ImageDC != nullptr) platform::DeleteDC(ImageDC);
-  if (ImageBitmap != nullptr) platform::DeleteObject(ImageBitmap);
-  ImageDC = nullptr;
-  ImageBitmap = nullptr;
+  ImageDC.reset();
+  ImageBitmap.reset();
 }

@@ -8,9 +8,10 @@
 //   picture shrinks frame by frame while it turns back, until its width is down to WdminClose;
 //   then the rectangle shows again what lay behind the form. Frames are drawn straight onto the
 //   screen. The picture passes from one run to the next in two files in the user's temporary
-//   directory: the raster file (the pixels, run-length encoded) and the size file (width and
-//   height). A form shown for the first time, or at a new size, gets no opening; its picture is
-//   stored as it closes, and plays from its next showing at that size on.
+//   directory, called the stored pair throughout the code: the raster file (the pixels,
+//   run-length encoded) and the size file (width and height). A form shown for the first time, or
+//   at a new size, gets no opening; its picture is stored as it closes, and plays from its next
+//   showing at that size on.
 //
 // USAGE
 //   Place one on a form: its owner must be a host::TForm. Then, in the form's handlers:
@@ -77,7 +78,7 @@
 //   slept as one millisecond less (effect::kLongestEndingPause), so an effect always ends.
 //
 // STATE
-//   EffectDone      true while the stored picture is good for the form's present size (just
+//   EffectDone      true while the stored pair is good for the form's present size (just
 //                   played or just written) and after a closing; false after construction.
 //                   The files are therefore written once per form size, not refreshed.
 //   ImageDC, ImageBitmap
@@ -92,24 +93,18 @@
 //   method that reads the form. No owner at all: std::invalid_argument. Missing files, or a
 //   stored size other than the form's, are no error: there is simply no opening.
 //
-// GLOSSARY (the short names of the effect code)
-//   W, H, L, T   the form's width, height, left and top edge (GetFormWidth and so on), pixels
-//   w            the frame width: how wide the picture is drawn in this frame, pixels
-//   q            the frame height, Round(H ÷ W × w): the form's proportions at width w
-//   cx, cy       the point the picture turns about, from the form's top left: W div 2, H div 2
-//   m            the form's shorter side, the diagonal at which the opening ends
-//   angle        the picture's turn in this frame, radians, clockwise for a positive step;
-//                the opening starts at 0 and adds DobygCreate, the closing starts at 0 and
-//                takes DobygClose away
-//   Round        to the nearest integer, halves to the even neighbour
+// GLOSSARY
+//   The short names of the effect code (W, H, L, T, w, q, cx, cy, m, angle, Round) are explained
+//   beside the values they name, in effect/compose/geometry.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <utility>
 
-#include "effect/effect_inputs.h"
 #include "effect/frame_event.h"
+#include "effect/handle_guard.h"
+#include "effect/inputs.h"
 #include "host/objects/TComponent.h"
 #include "platform/win32.h"
 
@@ -167,16 +162,16 @@ class TTwirlix : public host::TComponent {
   bool effect_done() const { return EffectDone; }
   std::uint16_t image_width() const { return ImageWidth; }
   std::uint16_t image_height() const { return ImageHeight; }
-  platform::HDC image_dc() const { return ImageDC; }
-  platform::HBITMAP image_bitmap() const { return ImageBitmap; }
-  bool image_held() const { return ImageDC != nullptr && ImageBitmap != nullptr; }
+  platform::HDC image_dc() const { return ImageDC.get(); }
+  platform::HBITMAP image_bitmap() const { return ImageBitmap.get(); }
+  bool image_held() const { return ImageDC && ImageBitmap; }
   const std::string& temp_dir() const { return TempDir; }
   void set_frame_listener(effect::FrameListener listener) { frame_listener_ = std::move(listener); }
 
  private:
   host::TForm& form() const;
   effect::FormRect form_rect() const;
-  effect::StoredNames stored_names() const { return {TempDir, FFileNamerastr, FFileNamesize}; }
+  effect::PairNames pair_names() const { return {TempDir, FFileNamerastr, FFileNamesize}; }
   void release_image();
 
   std::uint16_t FWdminCreate = 0;
@@ -190,8 +185,10 @@ class TTwirlix : public host::TComponent {
   bool EffectDone = false;
   std::uint16_t ImageHeight = 0;
   std::uint16_t ImageWidth = 0;
-  platform::HDC ImageDC = nullptr;
-  platform::HBITMAP ImageBitmap = nullptr;
+  // The held picture. release_image gives both back, the context first; the destructor calls it,
+  // so their own destructors find nothing left.
+  effect::OwnedDC ImageDC;
+  effect::OwnedBitmap ImageBitmap;
   std::string TempDir;
   std::string FFileNamerastr;
   std::string FFileNamesize;

@@ -1,10 +1,10 @@
 // Write_Rastr: stores the form as the screen shows it in the raster and size files, once per
 // form size (only while EffectDone is false).
 #include "component/TTwirlix.h"
-#include "effect/store/store_picture.h"
+#include "effect/store/pair_writer.h"
 
 void TTwirlix::Write_Rastr() {
   if (EffectDone) return;
-  effect::store_picture(stored_names(), form_rect());
+  effect::store::write_pair(pair_names(), form_rect());
   EffectDone = true;
 }

@@ -3,7 +3,7 @@
 // be greater than property Y; cannot be nil (empty).
 #pragma once
 
-namespace twirlix_messages {
+namespace component::messages {
 
 // Свойство WdminCreate не может быть меньше свойства DobwdCreate
 inline constexpr char wdmin_create_less[] =
@@ -55,4 +55,4 @@ inline constexpr char file_namesize_empty[] =
     "\xD1\xE2\xEE\xE9\xF1\xF2\xE2\xEE FileNamesize \xED\xE5 \xEC\xEE\xE6\xE5\xF2 \xE1\xFB\xF2\xFC "
     "nil";
 
-}  // namespace twirlix_messages
+}  // namespace component::messages

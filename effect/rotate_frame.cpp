@@ -3,7 +3,9 @@
 #include <cstring>
 #include <utility>
 
-#include "effect/compose/compose_frame.h"
+#include "effect/compose/frame.h"
+#include "effect/dib_rows.h"
+#include "effect/handle_guard.h"
 
 namespace effect {
 namespace {
@@ -55,8 +57,8 @@ void show_composed(const FrameSetup& setup, const Bitmap24& output_pixels, HGDIO
   platform::BitBlt(setup.screen, setup.left, setup.top, setup.width, setup.height, setup.frame_work,
                    0, 0, platform::SRCCOPY);
   platform::SelectObject(setup.source_work, setup.strip);
-  platform::BitBlt(setup.screen, setup.left, setup.top + setup.height - 2, setup.width, 4,
-                   setup.source_work, 0, 0, platform::SRCCOPY);
+  platform::BitBlt(setup.screen, setup.left, setup.top + setup.height - strip_rows_above_bottom,
+                   setup.width, strip_rows, setup.source_work, 0, 0, platform::SRCCOPY);
 }
 
 // What one frame holds beyond the run's objects: the two work contexts' saved levels and the frame
@@ -72,18 +74,16 @@ class FrameHold {
         frame_saved_(platform::SaveDC(setup.frame_work)) {}
   ~FrameHold() {
     restore();
-    delete_section();
+    section_.reset();
   }
   FrameHold(const FrameHold&) = delete;
   FrameHold& operator=(const FrameHold&) = delete;
 
   HBITMAP make_section(const FrameShape& shape) {
-    section_ = effect::make_section(setup_.frame_work, as_int(shape.w), shape.q);
-    return section_;
+    section_.reset(effect::make_section(setup_.frame_work, as_int(shape.w), shape.q));
+    return section_.get();
   }
-  void delete_section() {
-    if (section_ != nullptr) platform::DeleteObject(std::exchange(section_, nullptr));
-  }
+  void delete_section() { section_.reset(); }
   void restore() {
     if (restored_) return;
     restored_ = true;
@@ -95,7 +95,7 @@ class FrameHold {
   const FrameSetup& setup_;
   const int source_saved_;
   const int frame_saved_;
-  HBITMAP section_ = nullptr;
+  OwnedBitmap section_;
   bool restored_ = false;
 };
 
@@ -123,8 +123,9 @@ int Rotate_Frame(const FrameSetup& setup, const FrameShape& shape, FrameSteps& s
     }
     shown = steps.show(scan_lines);
     if (shown) {
-      compose_frame_into(output_pixels, *setup.background, frame_pixels, has_pixels ? shape.w : 0,
-                         has_pixels ? shape.q : 0, shape.angle, setup.cx, setup.cy);
+      const compose::FrameGeometry geometry{has_pixels ? shape.w : 0, has_pixels ? shape.q : 0,
+                                            shape.angle, setup.cx, setup.cy};
+      compose::compose_frame_into(output_pixels, *setup.background, frame_pixels, geometry);
       show_composed(setup, output_pixels, out_of_output);
     }
   }

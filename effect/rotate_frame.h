@@ -16,6 +16,12 @@
 
 namespace effect {
 
+// The strip every frame paints back over the area's bottom edge after its block: `strip_rows`
+// rows of the screen as it was before the first frame, from `strip_rows_above_bottom` rows above
+// the area's bottom edge down, so half of it lies inside the area and half below it.
+inline constexpr std::int32_t strip_rows = 4;
+inline constexpr std::int32_t strip_rows_above_bottom = 2;
+
 // The output pixels and the frame pixels, kept from one frame to the next so that their memory is
 // not taken and cleared anew for every frame. Each frame gives the frame pixels its own size and
 // clears every row its read of the frame section does not deliver; the output pixels need no
@@ -32,7 +38,7 @@ struct FrameSetup {
   platform::HDC source_work = nullptr;  // holds the source image at the start of every frame
   std::int32_t source_width = 0;
   std::int32_t source_height = 0;
-  platform::HBITMAP strip = nullptr;  // W × 4: the screen under the area's bottom edge
+  platform::HBITMAP strip = nullptr;  // W × strip_rows: the screen about the area's bottom edge
   platform::HDC frame_work = nullptr;
   platform::HBITMAP output = nullptr;    // W × H, not selected between frames
   const Bitmap24* background = nullptr;  // W × H

@@ -2,7 +2,7 @@
 //
 // Input: a 5-byte header, then the raster file's bytes.
 //   byte 0    bit 0-1: the size file: 0 and 3 match the form, 1 is one row off, 2 is cut short
-//             (to bytes 1-2 modulo 4); bit 2: go through the files and StoredImageReader as well
+//             (to bytes 1-2 modulo 4); bit 2: go through the files and PairReader as well
 //   bytes 1-4 form width and height, each a little-endian 16-bit value modulo 129
 // The expander must decode exactly what a plain record-by-record reference gives, in bounds, and
 // what it decodes must survive the encoder and the expander unchanged. Through the files, the
@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "effect/Bitmap24.h"
+#include "effect/store/pair_reader.h"
 #include "effect/store/raster_encoder.h"
 #include "effect/store/raster_expander.h"
 #include "effect/store/size_file.h"
-#include "effect/store/stored_image_reader.h"
 #include "fuzz/exact_fill.h"
 #include "platform/layer.h"
 #include "platform/little_endian.h"
@@ -88,14 +88,14 @@ void write_file(const std::string& path, std::span<const std::uint8_t> bytes) {
 
 void check_files(std::span<const std::uint8_t> raster, std::uint8_t size_mode, std::uint8_t cut,
                  int width, int height, const Bytes& expected) {
-  const auto size = effect::size_file_bytes(width, size_mode == 1 ? height + 1 : height);
+  const auto size = effect::store::size_file_bytes(width, size_mode == 1 ? height + 1 : height);
   const std::size_t size_length = size_mode == 2 ? cut % 4 : size.size();
   write_file(private_dir() + "/Rastr.rrr", raster);
   write_file(private_dir() + "/Size.sss", std::span(size).first(size_length));
 
   const bool stored = size_mode != 1 && size_mode != 2 && raster.size() >= 4;
   {
-    std::optional<effect::StoredImageReader> reader = effect::StoredImageReader::open(
+    std::optional<effect::store::PairReader> reader = effect::store::PairReader::open(
         private_dir() + "/", "Rastr.rrr", "Size.sss", width, height);
     check(reader.has_value() == stored, "stored image found or missed wrongly");
     if (reader) {
@@ -124,14 +124,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t leng
   effect::Bitmap24 pixels(width, height);
   const std::span<std::uint8_t> buffer(pixels.data(), pixels.size_bytes());
   const Bytes expected = reference_decode(raster, buffer.size());
-  const bool decoded = effect::decode_raster_file(raster, buffer);
+  const bool decoded = effect::store::decode_raster_file(raster, buffer);
   check(decoded == (raster.size() >= 4), "count read wrongly");
   check(std::equal(expected.begin(), expected.end(), buffer.begin()),
         "expander differs from the reference");
 
-  const Bytes again = effect::encode_raster_file(buffer);
+  const Bytes again = effect::store::encode_raster_file(buffer);
   effect::Bitmap24 round_trip(width, height);
-  check(effect::decode_raster_file(again, {round_trip.data(), round_trip.size_bytes()}),
+  check(effect::store::decode_raster_file(again, {round_trip.data(), round_trip.size_bytes()}),
         "encoded file unreadable");
   check(round_trip == pixels, "round trip changed the bytes");
 

@@ -90,7 +90,7 @@ bool place_pair(std::uint8_t flags, std::uint8_t cut, int width, int height,
   fs::remove(dirs().elsewhere() / "picture");
 
   const int size_mode = flags & 3;
-  const auto size = effect::size_file_bytes(width, size_mode == 1 ? height + 1 : height);
+  const auto size = effect::store::size_file_bytes(width, size_mode == 1 ? height + 1 : height);
   if (size_mode != 3)
     write_file(store / "Size.sss", std::span(size).first(size_mode == 2 ? cut % 4 : size.size()));
 

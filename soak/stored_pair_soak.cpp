@@ -33,8 +33,8 @@
 #include <vector>
 
 #include "component/TTwirlix.h"
-#include "effect/Bitmap24.h"
-#include "effect/store/stored_image_reader.h"
+#include "effect/dib_rows.h"
+#include "effect/store/pair_reader.h"
 #include "host/objects/TForm.h"
 #include "platform/display.h"
 #include "platform/layer.h"
@@ -316,7 +316,7 @@ struct ProcessReport {
 
 // The pair left in the store decodes exactly to one of the pictures as stored.
 bool pair_is_one_picture(const fs::path& store, const std::vector<platform::Surface>& pictures) {
-  std::optional<effect::StoredImageReader> reader = effect::StoredImageReader::open(
+  std::optional<effect::store::PairReader> reader = effect::store::PairReader::open(
       store.string() + "/", "Rastr.rrr", "Size.sss", kFormWidth, kFormHeight);
   if (!reader) return false;
   effect::Bitmap24 decoded(kFormWidth, kFormHeight);

@@ -21,7 +21,7 @@ set(TWIRLIX_LINUX_LAYER_MARKERS "platform/layer\\.h|platform/linux/|make_headles
 # Areas that test the Linux layer or its X11 display, tools that need Debian's Linux-only
 # libraries, or packages loaded as ELF libraries; each with the areas below it.
 set(TWIRLIX_LINUX_ONLY_TEST_AREAS platform tools package component_effects component_failures
-    component_x11 effect_frame)
+    component_x11)
 # tests/windows/packages is built below, against TwirlixHost.dll rather than the static libraries.
 list(APPEND TWIRLIX_LINUX_ONLY_TEST_AREAS windows_packages)
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace effect {
+namespace effect::store {
 
 std::size_t MemoryByteSource::read(std::span<std::uint8_t> buffer) {
   const std::size_t bytes = std::min(buffer.size(), bytes_.size());
@@ -12,4 +12,4 @@ std::size_t MemoryByteSource::read(std::span<std::uint8_t> buffer) {
   return bytes;
 }
 
-}  // namespace effect
+}  // namespace effect::store

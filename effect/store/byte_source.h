@@ -1,6 +1,6 @@
 // ByteSource: where the raster reader takes its bytes from, one read at a time, as ReadFile gives
 // them: a read returns up to the bytes asked for, fewer only at the end (or on a failure), and 0
-// once nothing is left. The stored image reader reads an open file through it; tests, the fuzzer
+// once nothing is left. The stored pair's reader (PairReader) reads an open file through it; tests, the fuzzer
 // and the benchmarks read memory.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-namespace effect {
+namespace effect::store {
 
 class ByteSource {
  public:
@@ -26,4 +26,4 @@ class MemoryByteSource : public ByteSource {
   std::span<const std::uint8_t> bytes_;
 };
 
-}  // namespace effect
+}  // namespace effect::store

@@ -7,7 +7,7 @@
 
 #include "platform/little_endian.h"
 
-namespace effect {
+namespace effect::store {
 namespace {
 
 // The first position at or after `from` (and before `limit`) whose byte is not `value`, or `limit`.
@@ -97,4 +97,4 @@ std::vector<std::uint8_t> encode_raster_file(std::span<const std::uint8_t> strea
   return bytes;
 }
 
-}  // namespace effect
+}  // namespace effect::store

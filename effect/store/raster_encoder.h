@@ -13,7 +13,7 @@
 
 #include "effect/store/raster_run.h"
 
-namespace effect {
+namespace effect::store {
 
 // Limits of the file's fields; tests pass small ones to reach the splitting and the refusal.
 struct RasterLimits {
@@ -55,4 +55,4 @@ bool encode_raster(std::span<const std::uint8_t> stream, RasterSink& sink,
 std::vector<std::uint8_t> encode_raster_file(std::span<const std::uint8_t> stream,
                                              const RasterLimits& limits = {});
 
-}  // namespace effect
+}  // namespace effect::store

@@ -7,7 +7,7 @@
 #include "effect/store/raster_run.h"
 #include "platform/little_endian.h"
 
-namespace effect {
+namespace effect::store {
 namespace {
 
 static_assert(raster_block_bytes % raster_record_bytes == 0);
@@ -75,4 +75,4 @@ bool decode_raster_file(std::span<const std::uint8_t> file, std::span<std::uint8
   return true;
 }
 
-}  // namespace effect
+}  // namespace effect::store

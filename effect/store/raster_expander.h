@@ -19,7 +19,7 @@
 
 #include "effect/store/byte_source.h"
 
-namespace effect {
+namespace effect::store {
 
 inline constexpr std::size_t raster_block_bytes = 500;
 
@@ -42,4 +42,4 @@ RasterExpansion expand_raster_records(ByteSource& source, std::uint32_t run_coun
 // untouched, when the file is shorter than its count.
 bool decode_raster_file(std::span<const std::uint8_t> file, std::span<std::uint8_t> pixels);
 
-}  // namespace effect
+}  // namespace effect::store

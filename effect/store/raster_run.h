@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace effect {
+namespace effect::store {
 
 struct RasterRun {
   std::uint8_t value = 0;
@@ -23,4 +23,4 @@ inline constexpr std::size_t raster_record_bytes = 5;
 inline constexpr std::int32_t longest_file_run = std::numeric_limits<std::int32_t>::max();
 inline constexpr std::uint64_t most_file_runs = std::numeric_limits<std::uint32_t>::max();
 
-}  // namespace effect
+}  // namespace effect::store

@@ -2,7 +2,7 @@
 
 #include "platform/little_endian.h"
 
-namespace effect {
+namespace effect::store {
 
 SizeField size_field(std::int32_t value) {
   return platform::le16_bytes(
@@ -26,4 +26,4 @@ bool stored_size_matches(std::uint16_t stored_width, std::uint16_t stored_height
          height == static_cast<std::int32_t>(stored_height);
 }
 
-}  // namespace effect
+}  // namespace effect::store

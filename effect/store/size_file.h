@@ -1,12 +1,12 @@
-// The size file of a stored image: the form's width, then its height, each as the low 16 bits of
+// The size file of the stored pair: the form's width, then its height, each as the low 16 bits of
 // the value in a little-endian unsigned field; 4 bytes, no signature. It is the only record of the
-// stored image's size, so an image is used only when both fields equal the form's size.
+// picture's size, so the pair is used only when both fields equal the form's size.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-namespace effect {
+namespace effect::store {
 
 inline constexpr std::size_t size_field_bytes = 2;
 using SizeField = std::array<std::uint8_t, size_field_bytes>;
@@ -24,4 +24,4 @@ std::array<std::uint8_t, 2 * size_field_bytes> size_file_bytes(std::int32_t widt
 bool stored_size_matches(std::uint16_t stored_width, std::uint16_t stored_height,
                          std::int32_t width, std::int32_t height);
 
-}  // namespace effect
+}  // namespace effect::store

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "effect/Bitmap24.h"
+#include "effect/dib_rows.h"
 #include "platform/win32.h"
 
 namespace {

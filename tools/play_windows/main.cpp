@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "effect/compose/kernel_switch.h"
 #include "tools/play_windows/form_life_on_screen.h"
 #include "tools/play_windows/options.h"
 
 int main(int argc, char** argv) {
+  effect::compose::apply_kernel_switch("twirlix-play");
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string error;
   const std::optional<tools::play_windows::PlayOptions> options =

@@ -14,7 +14,7 @@ std::vector<std::int64_t> widths(const std::vector<TracedFrame>& frames) {
 }
 
 TEST_F(EffectTest, ANegativeOpeningStepShrinksThePictureToNothingAndEnds) {
-  store_picture(10, 10, pattern(100, 100, 4));
+  store_pair(10, 10, pattern(100, 100, 4));
   twirlix().SetWdminCreate(20);
   twirlix().SetDobwdCreate(-5);
   EXPECT_EQ(widths(run_traced(&TTwirlix::Rotate_Create)),
@@ -23,7 +23,7 @@ TEST_F(EffectTest, ANegativeOpeningStepShrinksThePictureToNothingAndEnds) {
 }
 
 TEST_F(EffectTest, ANegativeClosingStepGrowsThePictureToTheFormsWidthAndEnds) {
-  store_picture(10, 10, pattern(100, 100, 4));
+  store_pair(10, 10, pattern(100, 100, 4));
   twirlix().Rotate_Create();
   twirlix().SetWdminClose(10);
   twirlix().SetDobwdClose(-10);
@@ -34,7 +34,7 @@ TEST_F(EffectTest, ANegativeClosingStepGrowsThePictureToTheFormsWidthAndEnds) {
 
 // Every pause over 10 000 ms was cut to 10 000; only the wait-forever value needs mending.
 TEST_F(EffectTest, OnlyTheWaitForeverPauseIsMendedEveryOtherIsKept) {
-  store_picture(10, 10, pattern(100, 100, 4));
+  store_pair(10, 10, pattern(100, 100, 4));
   const std::pair<std::uint32_t, platform::DWORD> cases[] = {{0, 0},
                                                              {1, 1},
                                                              {10000, 10000},
@@ -63,7 +63,7 @@ TEST_F(EffectTest, OnlyTheWaitForeverPauseIsMendedEveryOtherIsKept) {
 }
 
 TEST_F(EffectTest, AFormWithoutWidthDividesByNothing) {
-  store_picture(10, 10, platform::Surface(0, 50));
+  store_pair(10, 10, platform::Surface(0, 50));
   form_.SetBounds(10, 10, 0, 50);
   twirlix().SetWdminCreate(1);
   EXPECT_TRUE(run_traced(&TTwirlix::Rotate_Create).empty());
@@ -72,7 +72,7 @@ TEST_F(EffectTest, AFormWithoutWidthDividesByNothing) {
 }
 
 TEST_F(EffectTest, OpeningAgainWhileAPictureIsHeldReleasesTheOldOne) {
-  store_picture(10, 10, pattern(100, 100, 4));
+  store_pair(10, 10, pattern(100, 100, 4));
   twirlix().Rotate_Create();
   ASSERT_TRUE(twirlix().image_held());
   const platform::HBITMAP first = twirlix().image_bitmap();
@@ -83,7 +83,7 @@ TEST_F(EffectTest, OpeningAgainWhileAPictureIsHeldReleasesTheOldOne) {
 }
 
 TEST_F(EffectTest, DestroyingTheComponentReleasesAHeldPicture) {
-  store_picture(10, 10, pattern(100, 100, 4));
+  store_pair(10, 10, pattern(100, 100, 4));
   {
     TTwirlix held(&form_);
     held.Rotate_Create();

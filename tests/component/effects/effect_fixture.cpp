@@ -43,7 +43,7 @@ EffectTest::EffectTest()
     : desktop_(pattern(kScreenWidth, kScreenHeight, 1)),
       display_(platform::make_headless_display(desktop_)) {}
 
-void EffectTest::store_picture(int left, int top, const platform::Surface& picture) {
+void EffectTest::store_pair(int left, int top, const platform::Surface& picture) {
   form_.SetBounds(left, top, picture.width(), picture.height());
   form_.SetPicture(picture);
   form_.Show();

@@ -43,7 +43,7 @@ class EffectTest : public ::testing::Test {
   EffectTest();
 
   // Places the form, shows it with `picture` and stores it through a first component's close.
-  void store_picture(int left, int top, const platform::Surface& picture);
+  void store_pair(int left, int top, const platform::Surface& picture);
   TTwirlix& twirlix();
   std::vector<TracedFrame> run_traced(void (TTwirlix::*method)());
   platform::Surface screen() const { return platform::current_display().snapshot(); }

@@ -106,7 +106,7 @@ TEST_F(Lifecycle, TwoShowingsOfAForm) {
 }
 
 TEST_F(Lifecycle, AStoredPictureOpensAnotherFormOfTheSameSize) {
-  store_picture(L, T, solid(W, H, platform::Color{0, 0, 255}));  // form A: red
+  store_pair(L, T, solid(W, H, platform::Color{0, 0, 255}));  // form A: red
   form_.Hide();
   host::TForm other(nullptr);
   other.SetBounds(L + 20, T + 10, W, H);
@@ -122,7 +122,7 @@ TEST_F(Lifecycle, AStoredPictureOpensAnotherFormOfTheSameSize) {
 }
 
 TEST_F(Lifecycle, AFormResizedWhileThePictureIsHeldClosesOverItsNewArea) {
-  store_picture(L, T, picture_);
+  store_pair(L, T, picture_);
   form_.Hide();
   TTwirlix& t = twirlix();
   t.Rotate_Create();
@@ -142,7 +142,7 @@ TEST_F(Lifecycle, AFormResizedWhileThePictureIsHeldClosesOverItsNewArea) {
 }
 
 TEST_F(Lifecycle, AStoredSizeOtherThanTheFormsPlaysNothingAndKeepsTheFiles) {
-  store_picture(L, T, picture_);
+  store_pair(L, T, picture_);
   form_.Hide();
   const std::optional<std::vector<std::uint8_t>> raster_before = read_file(raster());
   ASSERT_TRUE(raster_before.has_value());
@@ -161,7 +161,7 @@ TEST_F(Lifecycle, AStoredSizeOtherThanTheFormsPlaysNothingAndKeepsTheFiles) {
 // With a file size limit the size file was whole and the raster cut short; every later showing
 // drew a mostly black picture and nothing ever stored it again.
 TEST_F(Lifecycle, ARasterCutShortIsNoPictureAndTheNextCloseStoresAWholeOne) {
-  store_picture(L, T, picture_);
+  store_pair(L, T, picture_);
   const std::optional<std::vector<std::uint8_t>> whole = read_file(raster());
   ASSERT_TRUE(whole.has_value());
   ASSERT_GT(whole->size(), 1000u);
@@ -183,7 +183,7 @@ TEST_F(Lifecycle, ARasterCutShortIsNoPictureAndTheNextCloseStoresAWholeOne) {
 }
 
 TEST_F(Lifecycle, ASecondCloseWithoutAnOpeningDrawsNothing) {
-  store_picture(L, T, picture_);
+  store_pair(L, T, picture_);
   form_.Hide();
   TTwirlix& t = twirlix();
   t.Rotate_Create();

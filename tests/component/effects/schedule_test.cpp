@@ -37,7 +37,7 @@ class OpeningSchedule : public EffectTest, public ::testing::WithParamInterface<
 
 TEST_P(OpeningSchedule, DrawsTheFramesWhoseDiagonalStaysBelowTheShorterSide) {
   const OpeningCase c = GetParam();
-  store_picture(10, 10, pattern(c.width, c.height, 2));
+  store_pair(10, 10, pattern(c.width, c.height, 2));
   twirlix().SetWdminCreate(static_cast<std::uint16_t>(c.wdmin));
   twirlix().SetDobwdCreate(c.dobwd);
   twirlix().SetDobsleepCreate(7);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpeningSchedule,
                          twirlix_test::NameFromPrintTo());
 
 TEST_F(EffectTest, OpeningRoundsHalvesToEven) {
-  store_picture(10, 10, pattern(400, 300, 2));
+  store_pair(10, 10, pattern(400, 300, 2));
   twirlix().SetWdminCreate(10);
   twirlix().SetDobwdCreate(10);
   const std::vector<Size> s = sizes(run_traced(&TTwirlix::Rotate_Create));
@@ -80,7 +80,7 @@ TEST_F(EffectTest, OpeningRoundsHalvesToEven) {
 }
 
 TEST_F(EffectTest, OpeningWithTheDefaultsDrawsNothingYetHoldsThePicture) {
-  store_picture(10, 10, pattern(120, 90, 2));
+  store_pair(10, 10, pattern(120, 90, 2));
   const platform::Surface before = screen();
   EXPECT_TRUE(run_traced(&TTwirlix::Rotate_Create).empty());
   EXPECT_EQ(screen(), before);
@@ -103,7 +103,7 @@ class ClosingSchedule : public EffectTest, public ::testing::WithParamInterface<
 
 TEST_P(ClosingSchedule, ShrinksFromTheShorterSideDownToTheLastWidth) {
   const ClosingCase c = GetParam();
-  store_picture(10, 10, pattern(c.width, c.height, 3));
+  store_pair(10, 10, pattern(c.width, c.height, 3));
   twirlix().Rotate_Create();  // the defaults hold the picture without drawing
   twirlix().SetWdminClose(static_cast<std::uint16_t>(c.wdmin));
   twirlix().SetDobwdClose(c.dobwd);
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     twirlix_test::NameFromPrintTo());
 
 TEST_F(EffectTest, ClosingSkipsFramesOfLessThanTwoRowsAndKeepsTheirAngle) {
-  store_picture(10, 10, pattern(400, 100, 3));
+  store_pair(10, 10, pattern(400, 100, 3));
   twirlix().Rotate_Create();
   twirlix().SetWdminClose(1);
   twirlix().SetDobwdClose(1);
@@ -161,7 +161,7 @@ TEST_F(EffectTest, ClosingSkipsFramesOfLessThanTwoRowsAndKeepsTheirAngle) {
 }
 
 TEST_F(EffectTest, ClosingTurnsBackByItsStepAfterEachDrawnFrame) {
-  store_picture(10, 10, pattern(400, 300, 3));
+  store_pair(10, 10, pattern(400, 300, 3));
   twirlix().Rotate_Create();
   twirlix().SetWdminClose(10);
   twirlix().SetDobwdClose(5);

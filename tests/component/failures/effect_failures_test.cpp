@@ -22,7 +22,7 @@ constexpr platform::LiveHandles kHeldImage{1, 1, 0};
 class EffectFailures : public EffectTest {
  protected:
   void SetUp() override {
-    store_picture(10, 10, pattern(60, 40, 4));
+    store_pair(10, 10, pattern(60, 40, 4));
     form_.Hide();
     TTwirlix& t = twirlix();
     t.SetWdminCreate(12);  // 60 × 40: five opening frames, four closing ones

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "component/TTwirlix.h"
-#include "effect/store/stored_image_reader.h"
+#include "effect/store/pair_reader.h"
 #include "host/objects/TForm.h"
 #include "platform/layer.h"
 #include "platform/x11_display.h"
@@ -116,7 +116,7 @@ TEST_P(X11LifeTest, EndsWithNoHandleLeftAndTheStoredFilesWhole) {
   // The second showing writes nothing: the pair stays as the first close wrote it, whole.
   EXPECT_EQ(test_support::read_file<std::string>(raster()), stored_raster);
   EXPECT_EQ(test_support::read_file<std::string>(size()), stored_size);
-  std::optional<effect::StoredImageReader> reader = effect::StoredImageReader::open(
+  std::optional<effect::store::PairReader> reader = effect::store::PairReader::open(
       temp_.temp_dir(), twirlix_->FileNamerastr(), twirlix_->FileNamesize(), kWidth, kHeight);
   EXPECT_TRUE(reader.has_value());
 

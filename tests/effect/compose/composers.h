@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "effect/Bitmap24.h"
+#include "effect/compose/geometry.h"
 
 namespace twirlix_test {
 
 using ComposeFunction = std::function<effect::Bitmap24(
-    const effect::Bitmap24& background, const effect::Bitmap24& frame, std::uint32_t w,
-    std::int32_t q, double angle, std::int32_t cx, std::int32_t cy)>;
+    const effect::Bitmap24& background, const effect::Bitmap24& frame,
+    const effect::compose::FrameGeometry& geometry)>;
 
 struct Composer {
   std::string name;

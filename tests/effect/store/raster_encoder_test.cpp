@@ -6,7 +6,7 @@
 
 #include "effect/Bitmap24.h"
 
-namespace effect {
+namespace effect::store {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -79,4 +79,4 @@ TEST(RasterEncoder, RefusesMoreRunsThanTheCountFieldHolds) {
 }
 
 }  // namespace
-}  // namespace effect
+}  // namespace effect::store

@@ -7,7 +7,7 @@
 
 #include "platform/little_endian.h"
 
-namespace effect {
+namespace effect::store {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -165,4 +165,4 @@ TEST(RasterExpander, AShortReadEndsTheRecordsEvenBeforeTheEndOfTheFile) {
 }
 
 }  // namespace
-}  // namespace effect
+}  // namespace effect::store

@@ -12,7 +12,7 @@
 #include "effect/store/raster_encoder.h"
 #include "effect/store/raster_expander.h"
 
-namespace effect {
+namespace effect::store {
 namespace {
 
 std::vector<RasterRun> reference_runs(std::span<const std::uint8_t> stream) {
@@ -82,4 +82,4 @@ TEST(RasterRoundTrip, RandomImagesDecodeToTheBytesEncoded) {
 }
 
 }  // namespace
-}  // namespace effect
+}  // namespace effect::store

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "effect/store/stored_file_path.h"
+#include "effect/store/file_path.h"
 
-namespace effect {
+namespace effect::store {
 namespace {
 
 using Bytes4 = std::array<std::uint8_t, 4>;
@@ -39,10 +39,10 @@ TEST(SizeFile, StoredSizeMatchesOnlyTheSameWidthAndHeight) {
 }
 
 TEST(StoredFilePath, JoinsDirectoryBackslashAndName) {
-  EXPECT_EQ(stored_file_path("C:\\Temp\\", "Rastr.rrr"), "C:\\Temp\\\\Rastr.rrr");
-  EXPECT_EQ(stored_file_path("/tmp/u/", "Size.sss"), "/tmp/u/\\Size.sss");
-  EXPECT_EQ(stored_file_path("/tmp/u/", "...."), "/tmp/u/\\....");
-  EXPECT_EQ(stored_file_path("/tmp/u/", ".Rastr..rrr"), "/tmp/u/\\.Rastr..rrr");
+  EXPECT_EQ(pair_file_path("C:\\Temp\\", "Rastr.rrr"), "C:\\Temp\\\\Rastr.rrr");
+  EXPECT_EQ(pair_file_path("/tmp/u/", "Size.sss"), "/tmp/u/\\Size.sss");
+  EXPECT_EQ(pair_file_path("/tmp/u/", "...."), "/tmp/u/\\....");
+  EXPECT_EQ(pair_file_path("/tmp/u/", ".Rastr..rrr"), "/tmp/u/\\.Rastr..rrr");
 }
 
 // A name from a form file or a command line must not choose a file outside the directory.
@@ -52,19 +52,19 @@ TEST(StoredFilePath, GivesNoPathForANameThatLeavesTheDirectory) {
         "C:Size.sss", "Size.sss:stream", "\\Size.sss", "/etc/passwd", "..", ".", "a\\..\\..\\b"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(is_plain_file_name(name));
-    EXPECT_EQ(stored_file_path("/tmp/u/", name), std::nullopt);
+    EXPECT_EQ(pair_file_path("/tmp/u/", name), std::nullopt);
   }
 }
 
 TEST(StoredFilePath, GivesNoPathWithoutADirectoryOrBeyondTheOpenFileBuffer) {
-  EXPECT_EQ(stored_file_path("", "Rastr.rrr"), std::nullopt);
+  EXPECT_EQ(pair_file_path("", "Rastr.rrr"), std::nullopt);
   const std::string dir = "/tmp/";
-  const std::string fits(longest_stored_file_path - dir.size() - 1, 'a');
-  ASSERT_TRUE(stored_file_path(dir, fits).has_value());
-  EXPECT_EQ(stored_file_path(dir, fits)->size(), 127u);
-  EXPECT_EQ(stored_file_path(dir, fits + "a"), std::nullopt);
-  EXPECT_EQ(stored_file_path(dir, std::string("Rastr\0.rrr", 10)), std::nullopt);
+  const std::string fits(longest_pair_file_path - dir.size() - 1, 'a');
+  ASSERT_TRUE(pair_file_path(dir, fits).has_value());
+  EXPECT_EQ(pair_file_path(dir, fits)->size(), 127u);
+  EXPECT_EQ(pair_file_path(dir, fits + "a"), std::nullopt);
+  EXPECT_EQ(pair_file_path(dir, std::string("Rastr\0.rrr", 10)), std::nullopt);
 }
 
 }  // namespace
-}  // namespace effect
+}  // namespace effect::store

@@ -70,7 +70,7 @@ TEST_F(WinScreen, ARefusedPropertyShowsTheRussianTextInASystemMessageBox) {
   twirlix->SetDobwdCreate(0);
   EXPECT_EQ(twirlix->DobwdCreate(), 1) << "the refused value is not taken";
   const std::u16string expected = u"Свойство DobwdCreate не может равняться 0";
-  EXPECT_EQ(host::message_box_text(twirlix_messages::dobwd_create_zero), expected);
+  EXPECT_EQ(host::message_box_text(component::messages::dobwd_create_zero), expected);
   const std::vector<std::u16string>& texts = answerer.texts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end())
       << "the box's controls do not show the message";

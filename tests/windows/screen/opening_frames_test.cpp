@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "component/TTwirlix.h"
-#include "effect/Bitmap24.h"
-#include "effect/compose/compose_frame.h"
+#include "effect/compose/frame.h"
+#include "effect/dib_rows.h"
 #include "host/dialogs/message_dlg_recorder.h"
 #include "host/objects/TForm.h"
 #include "platform/display.h"
@@ -149,8 +149,8 @@ TEST_F(WinScreen, OpeningFramesAreTheLinuxCompositionMovedAsWineMovesRows) {
     const auto w = static_cast<int>(shown.event.w);
     const int q = shown.event.q;
     const Bitmap24 frame = without_last_row(wine_stretch(decoded, w, q));  // 2.
-    const Bitmap24 output = effect::Compose_Frame(
-        background, frame, shown.event.w, q, shown.event.angle, form_width / 2, form_height / 2);
+    const Bitmap24 output = effect::compose::Compose_Frame(
+        background, frame, {shown.event.w, q, shown.event.angle, form_width / 2, form_height / 2});
     Bitmap24 expected = rows_up(output, 1);  // 3.
     for (int row = form_height - 2; row < form_height; ++row)
       std::memcpy(expected.row(row), before.row(row), expected.stride());

@@ -66,7 +66,7 @@ std::vector<std::uint8_t> raster_file_for(const platform::Surface& picture, Move
     const int from = moved(row);
     if (from >= 0) std::copy_n(picture.row(from), picture.stride(), pixels.row(row));
   }
-  return effect::encode_raster_file({pixels.data(), pixels.size_bytes()});
+  return effect::store::encode_raster_file({pixels.data(), pixels.size_bytes()});
 }
 
 struct Size {
@@ -136,7 +136,7 @@ TEST_F(WinScreen, TwoShowingsStoreTheLinuxBytesAndLeaveTheScreenAsItWas) {
   // The section's rows 0 ... h - 2 reach the buffer and the last stays zero, as on Linux.
   const auto linux_raster =
       raster_file_for(picture, [](int row) { return row < form_height - 1 ? row : -1; });
-  const auto size = effect::size_file_bytes(form_width, form_height);
+  const auto size = effect::store::size_file_bytes(form_width, form_height);
   EXPECT_EQ(test_support::read_file(temp.file("Rastr.rrr")), linux_raster);
   EXPECT_EQ(test_support::read_file(temp.file("Size.sss")),
             std::vector<std::uint8_t>(size.begin(), size.end()));

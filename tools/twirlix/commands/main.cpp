@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "effect/compose/kernel_switch.h"
 #include "host/formfile/filer_error.h"
 #include "tools/common/signal_cleanup.h"
 #include "tools/common/tool_error.h"
@@ -44,6 +45,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  effect::compose::apply_kernel_switch("twirlix");
   // An interrupted render must not leave its private store, a picture of the screen, behind.
   tools::common::remove_on_signals();
   try {

@@ -103,12 +103,12 @@ platform::Surface decode_pair(const std::string& dir, const PairNames& names) {
                                  " is larger than this tool decodes");
   }
   StoreFileReader raster_in(stored_file(dir, names.raster).string(), "raster file");
-  const std::optional<std::uint32_t> run_count = effect::read_run_count(raster_in);
+  const std::optional<std::uint32_t> run_count = effect::store::read_run_count(raster_in);
   if (!run_count)
     throw tools::common::failure("the raster file in '" + dir + "' is shorter than its run count");
   platform::Surface picture(size->width, size->height);
-  effect::expand_raster_records(raster_in, *run_count,
-                                std::span<std::uint8_t>(picture.data(), picture.size_bytes()));
+  effect::store::expand_raster_records(
+      raster_in, *run_count, std::span<std::uint8_t>(picture.data(), picture.size_bytes()));
   return picture;
 }
 

@@ -50,21 +50,21 @@ RasterReport inspect_pair(StoreFileReader& size_file, StoreFileReader& raster_fi
 
   // The raster file: the count, then records in blocks, as the opening effect reads them, until
   // the announced ones are taken.
-  std::array<std::uint8_t, effect::raster_block_bytes> block{};
+  std::array<std::uint8_t, effect::store::raster_block_bytes> block{};
   report.raster_file_bytes = raster_file.length();
-  if (read_some(raster_file, block.data(), effect::raster_count_bytes) !=
-      effect::raster_count_bytes) {
+  if (read_some(raster_file, block.data(), effect::store::raster_count_bytes) !=
+      effect::store::raster_count_bytes) {
     return report;
   }
   report.run_count = platform::load_le32(block.data());
-  const std::uint64_t after_count = report.raster_file_bytes - effect::raster_count_bytes;
-  report.records_in_file = after_count / effect::raster_record_bytes;
-  report.trailing_bytes = after_count % effect::raster_record_bytes;
+  const std::uint64_t after_count = report.raster_file_bytes - effect::store::raster_count_bytes;
+  report.records_in_file = after_count / effect::store::raster_record_bytes;
+  report.trailing_bytes = after_count % effect::store::raster_record_bytes;
   while (report.records_taken < *report.run_count) {
     const std::size_t got = read_some(raster_file, block.data(), block.size());
     for (std::size_t at = 0;
-         at + effect::raster_record_bytes <= got && report.records_taken < *report.run_count;
-         at += effect::raster_record_bytes) {
+         at + effect::store::raster_record_bytes <= got && report.records_taken < *report.run_count;
+         at += effect::store::raster_record_bytes) {
       ++report.records_taken;
       const auto run = static_cast<std::int32_t>(platform::load_le32(&block[at + 1]));
       if (run <= 0) {

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "effect/store/stored_file_path.h"
+#include "effect/store/file_path.h"
 #include "host/text/cp1251.h"
 #include "tools/common/tool_error.h"
 
@@ -132,16 +132,16 @@ TempDirScope::~TempDirScope() {
 void check_store_paths(const std::string& temp_dir, const std::string& raster_name,
                        const std::string& size_name) {
   for (const std::string* name : {&raster_name, &size_name}) {
-    if (!effect::is_plain_file_name(*name)) {
+    if (!effect::store::is_plain_file_name(*name)) {
       throw tools::common::failure(
           "the stored file '" + host::cp1251_to_utf8(*name) +
           "' is not a plain file name: a separator, a drive or a '..' would "
           "reach out of the store, so the component stores and reads nothing");
     }
-    if (!effect::stored_file_path(temp_dir, *name)) {
+    if (!effect::store::pair_file_path(temp_dir, *name)) {
       throw tools::common::failure(
           "the stored file '" + host::cp1251_to_utf8(*name) + "' in '" + temp_dir +
-          "' has a path longer than the " + std::to_string(effect::longest_stored_file_path) +
+          "' has a path longer than the " + std::to_string(effect::store::longest_pair_file_path) +
           " characters the component can open; choose a shorter --store or name");
     }
   }

@@ -12,7 +12,7 @@
 
 namespace tools::twirlix {
 
-class StoreFileReader : public effect::ByteSource {
+class StoreFileReader : public effect::store::ByteSource {
  public:
   // `what` names the file in messages ("size file"). Throws ToolError:
   // "cannot open the size file 'path': it is a FIFO, not a regular file".

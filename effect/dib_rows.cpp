@@ -1,0 +1,38 @@
+#include "effect/dib_rows.h"
+
+namespace effect {
+
+platform::BITMAPINFO bitmap_header(int width, int height) {
+  platform::BITMAPINFO info{};
+  platform::BITMAPINFOHEADER& h = info.bmiHeader;
+  h.biSize = sizeof(platform::BITMAPINFOHEADER);
+  h.biWidth = width;
+  h.biHeight = -height;
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  h.biCompression = platform::BI_RGB;
+  h.biSizeImage = static_cast<platform::DWORD>(
+      platform::dib_stride(static_cast<std::uint64_t>(width < 0 ? 0 : width)) *
+      static_cast<std::uint64_t>(height < 0 ? 0 : height));
+  return info;
+}
+
+int read_rows(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels) {
+  platform::BITMAPINFO info = bitmap_header(pixels.width(), pixels.height());
+  return platform::GetDIBits(dc, section, 1, static_cast<platform::UINT>(pixels.height()),
+                             pixels.data(), &info, platform::DIB_RGB_COLORS);
+}
+
+int write_rows(platform::HDC dc, platform::HBITMAP section, const Bitmap24& pixels) {
+  const platform::BITMAPINFO info = bitmap_header(pixels.width(), pixels.height());
+  return platform::SetDIBits(dc, section, 1, static_cast<platform::UINT>(pixels.height()),
+                             pixels.data(), &info, platform::DIB_RGB_COLORS);
+}
+
+platform::HBITMAP make_section(platform::HDC dc, int width, int height) {
+  const platform::BITMAPINFO info = bitmap_header(width, height);
+  void* bits = nullptr;
+  return platform::CreateDIBSection(dc, &info, platform::DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+}  // namespace effect

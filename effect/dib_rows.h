@@ -1,0 +1,25 @@
+// The row transfers between a Bitmap24 and a DIB section of the same size, through GetDIBits and
+// SetDIBits, with the bitmap header that describes the picture to them; and the making of such a
+// section.
+//
+// The row transfers always pass start scan line 1 and the full height, as every effect does, and
+// give the number of scan lines the platform reports (one edge row does not move: at most
+// height − 1, none for a bitmap one row high). The section must not be selected into a context.
+#pragma once
+
+#include "effect/Bitmap24.h"
+#include "platform/win32.h"
+
+namespace effect {
+
+// size 40, width, −height (top row first), 1 plane, 24 bits, BI_RGB, image size stride × height,
+// every other field 0.
+platform::BITMAPINFO bitmap_header(int width, int height);
+
+int read_rows(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels);
+int write_rows(platform::HDC dc, platform::HBITMAP section, const Bitmap24& pixels);
+
+// A DIB section of width × height made in `dc` from bitmap_header (null when it cannot be made).
+platform::HBITMAP make_section(platform::HDC dc, int width, int height);
+
+}  // namespace effect

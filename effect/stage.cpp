@@ -1,0 +1,71 @@
+#include "effect/stage.h"
+
+#include "effect/dib_rows.h"
+
+#include <utility>
+
+namespace effect {
+
+EffectStage::EffectStage(const Area& area)
+    : left_(area.left), top_(area.top), width_(area.width), height_(area.height) {}
+
+EffectStage::EffectStage(std::int32_t left, std::int32_t top, std::int32_t width,
+                         std::int32_t height)
+    : EffectStage(Area{left, top, width, height}) {
+  screen_.reset(platform::GetDC(nullptr));
+  source_work_.reset(platform::CreateCompatibleDC(screen()));
+
+  background_.reset(make_section(source_work(), width_, height_));
+  platform::SelectObject(source_work(), background_.get());
+  platform::BitBlt(source_work(), 0, 0, width_, height_, screen(), left_, top_, platform::SRCCOPY);
+
+  strip_.reset(make_section(source_work(), width_, strip_rows));
+  platform::SelectObject(source_work(), strip_.get());
+  platform::BitBlt(source_work(), 0, 0, width_, strip_rows, screen(), left_,
+                   top_ + height_ - strip_rows_above_bottom, platform::SRCCOPY);
+}
+
+void EffectStage::prepare_frames() {
+  // The background section left the source work context when the strip took its place, so its
+  // rows can be read.
+  background_pixels_ = Bitmap24(width_, height_);
+  read_rows(source_work(), background_.get(), background_pixels_);
+  frame_work_.reset(platform::CreateCompatibleDC(screen()));
+  output_.reset(make_section(frame_work_.get(), width_, height_));
+}
+
+FrameSetup EffectStage::frame_setup(std::int32_t source_width, std::int32_t source_height) {
+  return FrameSetup{screen(),      source_work(),
+                    source_width,  source_height,
+                    strip_.get(),  frame_work_.get(),
+                    output_.get(), &background_pixels_,
+                    left_,         top_,
+                    width_,        height_,
+                    width_ / 2,    height_ / 2,
+                    &frame_pixels_};
+}
+
+void EffectStage::restore_background() {
+  platform::SelectObject(source_work(), background_.get());
+  platform::BitBlt(screen(), left_, top_, width_, height_, source_work(), 0, 0, platform::SRCCOPY);
+}
+
+platform::HBITMAP EffectStage::make_source_image(std::int32_t width, std::int32_t height) {
+  source_image_.reset(make_section(source_work(), width, height));
+  return source_image_.get();
+}
+
+void EffectStage::release() {
+  background_pixels_ = Bitmap24();
+  frame_pixels_ = FramePixels();
+  screen_.reset();
+  // The contexts go first: a section still selected into one cannot be deleted.
+  source_work_.reset();
+  frame_work_.reset();
+  background_.reset();
+  strip_.reset();
+  source_image_.reset();
+  output_.reset();
+}
+
+}  // namespace effect

@@ -1,0 +1,54 @@
+// PairFile: one file of the stored pair, opened with OpenFile and closed exactly once
+// with CloseHandle, on every path. A file that could not be opened is simply not open: reads give
+// nothing and writes do nothing, so no call ever goes through an invalid handle. Each read and each
+// write is one ReadFile or WriteFile call, which keeps the calls a caller makes visible as they
+// are.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "effect/store/byte_source.h"
+#include "platform/win32.h"
+
+namespace effect::store {
+
+// The existence test: OpenFile with OF_EXIST, its own OFSTRUCT, a result above 0. No path, no file.
+bool pair_file_exists(const std::optional<std::string>& path);
+
+class PairFile {
+ public:
+  PairFile() = default;
+  // OpenFile with `style` and an OFSTRUCT of its own; not open when there is no path or it fails.
+  PairFile(const std::optional<std::string>& path, platform::UINT style);
+  ~PairFile() { close(); }
+  PairFile(PairFile&& other) noexcept;
+  PairFile& operator=(PairFile&& other) noexcept;
+  PairFile(const PairFile&) = delete;
+  PairFile& operator=(const PairFile&) = delete;
+
+  bool is_open() const { return file_ != closed; }
+  // One ReadFile into the front of `buffer`; the bytes it read (0 when not open or it fails).
+  std::size_t read(std::span<std::uint8_t> buffer);
+  // One WriteFile of `bytes`; its result is not looked at.
+  void write(std::span<const std::uint8_t> bytes);
+  void close();
+
+ private:
+  static constexpr platform::HFILE closed = static_cast<platform::HFILE>(-1);  // HFILE_ERROR
+  platform::HFILE file_ = closed;
+};
+
+// An open file read as a ByteSource, one ReadFile per read.
+class FileByteSource : public ByteSource {
+ public:
+  explicit FileByteSource(PairFile& file) : file_(file) {}
+  std::size_t read(std::span<std::uint8_t> buffer) override { return file_.read(buffer); }
+
+ private:
+  PairFile& file_;
+};
+
+}  // namespace effect::store

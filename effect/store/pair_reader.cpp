@@ -1,0 +1,60 @@
+#include "effect/store/pair_reader.h"
+
+#include <array>
+
+#include "effect/store/file_path.h"
+#include "effect/store/raster_expander.h"
+#include "effect/store/size_file.h"
+
+namespace effect::store {
+namespace {
+
+// One field of the size file, read on its own as the file's two fields always are.
+std::optional<std::uint16_t> read_size_field(PairFile& size) {
+  SizeField field{};
+  if (size.read(field) != field.size()) return std::nullopt;
+  return size_field_value(field);
+}
+
+}  // namespace
+
+std::optional<PairReader> PairReader::open(const std::string& temp_dir,
+                                           const std::string& raster_name,
+                                           const std::string& size_name, std::int32_t width,
+                                           std::int32_t height) {
+  const std::optional<std::string> raster_path = pair_file_path(temp_dir, raster_name);
+  const std::optional<std::string> size_path = pair_file_path(temp_dir, size_name);
+  if (!pair_file_exists(raster_path) || !pair_file_exists(size_path)) return std::nullopt;
+
+  // Both files are opened before either is read; from here every return closes them in order.
+  PairFile raster(raster_path, platform::OF_READ);
+  PairFile size(size_path, platform::OF_READ);
+  PairReader reader(std::move(raster), std::move(size));
+  if (!reader.raster_.is_open() || !reader.size_.is_open()) return std::nullopt;
+
+  const std::optional<std::uint16_t> stored_width = read_size_field(reader.size_);
+  if (!stored_width) return std::nullopt;
+  const std::optional<std::uint16_t> stored_height = read_size_field(reader.size_);
+  if (!stored_height) return std::nullopt;
+  if (!stored_size_matches(*stored_width, *stored_height, width, height)) return std::nullopt;
+
+  FileByteSource source(reader.raster_);
+  const std::optional<std::uint32_t> run_count = read_run_count(source);
+  if (!run_count) return std::nullopt;
+  reader.run_count_ = *run_count;
+  return reader;
+}
+
+bool PairReader::decode(Bitmap24& pixels) {
+  if (run_count_ > pixels.size_bytes()) return false;
+  FileByteSource source(raster_);
+  return expand_raster_records(source, run_count_, {pixels.data(), pixels.size_bytes()})
+      .exact(run_count_);
+}
+
+void PairReader::close() {
+  raster_.close();
+  size_.close();
+}
+
+}  // namespace effect::store
