@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "effect/compose/compose_frame_kernels.h"
-#include "platform/x87_precision.h"
+#include "platform/machine/x87_precision.h"
 
 // The fast kernels' error bounds assume doubles rounded once to IEEE double, as SSE2 rounds them;
 // x87 doubles carry extra bits between operations and move pixels.
@@ -124,7 +124,7 @@ void compose_frame_extended(Kernel kernel, Bitmap24& output, const Bitmap24& bac
 void compose_frame_with(Kernel kernel, Bitmap24& output, const Bitmap24& background,
                         const Bitmap24& frame, std::uint32_t w, std::int32_t q, double angle,
                         std::int32_t cx, std::int32_t cy) {
-  platform::in_extended_precision(
+  platform::machine::in_extended_precision(
       [&](std::uint32_t width, std::int32_t height, double turn, std::int32_t x, std::int32_t y) {
         compose_frame_extended(kernel, output, background, frame, width, height, turn, x, y);
       },
@@ -133,7 +133,7 @@ void compose_frame_with(Kernel kernel, Bitmap24& output, const Bitmap24& backgro
 
 void place_over(Kernel kernel, Bitmap24& output, const Bitmap24& frame, std::uint32_t w,
                 std::int32_t q, double angle, std::int32_t cx, std::int32_t cy) {
-  platform::in_extended_precision(
+  platform::machine::in_extended_precision(
       [&](std::uint32_t width, std::int32_t height, double turn, std::int32_t x, std::int32_t y) {
         place_over_extended(kernel, output, frame, width, height, turn, x, y);
       },

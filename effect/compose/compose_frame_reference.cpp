@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "effect/compose/compose_frame.h"
-#include "platform/x87_precision.h"
+#include "platform/machine/x87_precision.h"
 
 namespace effect::reference {
 
@@ -67,7 +67,7 @@ Bitmap24 compose_extended(const Bitmap24& background, const Bitmap24& frame, std
 
 Bitmap24 Compose_Frame(const Bitmap24& background, const Bitmap24& frame, std::uint32_t w,
                        std::int32_t q, double angle, std::int32_t cx, std::int32_t cy) {
-  return platform::in_extended_precision(
+  return platform::machine::in_extended_precision(
       [&](std::uint32_t width, std::int32_t height, double turn, std::int32_t x, std::int32_t y) {
         return compose_extended(background, frame, width, height, turn, x, y);
       },

@@ -38,7 +38,7 @@ platform::Surface form_picture(int width, int height) {
 void keep_shown(int ms) {
   const DWORD start = ::GetTickCount();
   do {
-    platform::pump_messages();
+    platform::windows::pump_messages();
     ::Sleep(10);
   } while (::GetTickCount() - start < static_cast<DWORD>(ms));
 }
@@ -71,7 +71,7 @@ ShowingReport play_showing(const PlayOptions& options) {
   form.Show();
   keep_shown(options.shown_ms);
   twirlix->Rotate_Closes();
-  platform::pump_messages();
+  platform::windows::pump_messages();
   return report;
 }
 
