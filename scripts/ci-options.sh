@@ -36,7 +36,7 @@ for tests in ON OFF; do
         if [ "$x11" = OFF ]; then  # no program this build makes may need libX11
           programs=$(ninja -C "$build" -t targets all | cut -d: -f1 |
             grep -E '^(tests/test_|bench/bench_|tools/[a-z]+/[a-z]+$|soak/soak_)' || true)
-          if (cd "$build" && for p in $programs; do [ -f "$p" ] && readelf -d "$p"; done) |
+          if (cd "$build" && for p in $programs; do [ -f "$p" ] && readelf -d "$p" 2>/dev/null; done) |
             grep -q 'NEEDED.*libX'; then
             echo "options: with TWIRLIX_X11=OFF a program still links libX11 ($options)" >&2
             exit 1
