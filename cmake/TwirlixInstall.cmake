@@ -38,7 +38,7 @@ set(TWIRLIX_PC_LIBS "-ltwirlix -ltwirlix_effect -ltwirlix_host -ltwirlix_platfor
 if(CMAKE_DL_LIBS)
   string(APPEND TWIRLIX_PC_LIBS " -l${CMAKE_DL_LIBS}")
 endif()
-if(NOT WIN32)
+if(TWIRLIX_X11)
   string(APPEND TWIRLIX_PC_LIBS " -lXext -lX11")  # the X11 display
 endif()
 # The prefix is found from the file's own place, so an install may be moved or made elsewhere

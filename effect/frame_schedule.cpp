@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/x87_precision.h"
+#include "platform/machine/x87_precision.h"
 
 namespace effect {
 namespace {
@@ -46,7 +46,7 @@ double extended_turn(double angle, double step) {
 }  // namespace
 
 std::int64_t round_even(long double value) {
-  return platform::in_extended_precision(extended_round_even, value);
+  return platform::machine::in_extended_precision(extended_round_even, value);
 }
 
 std::uint32_t shorter_side(std::int32_t width, std::int32_t height) {
@@ -54,19 +54,19 @@ std::uint32_t shorter_side(std::int32_t width, std::int32_t height) {
 }
 
 std::int32_t frame_height(std::int32_t width, std::int32_t height, std::uint32_t w) {
-  return platform::in_extended_precision(extended_frame_height, width, height, w);
+  return platform::machine::in_extended_precision(extended_frame_height, width, height, w);
 }
 
 std::int32_t frame_diagonal(std::uint32_t w, std::int32_t q) {
-  return platform::in_extended_precision(extended_frame_diagonal, w, q);
+  return platform::machine::in_extended_precision(extended_frame_diagonal, w, q);
 }
 
 std::uint32_t closing_start_width(std::int32_t width, std::int32_t height) {
-  return platform::in_extended_precision(extended_closing_start_width, width, height);
+  return platform::machine::in_extended_precision(extended_closing_start_width, width, height);
 }
 
 double turn(double angle, double step) {
-  return platform::in_extended_precision(extended_turn, angle, step);
+  return platform::machine::in_extended_precision(extended_turn, angle, step);
 }
 
 }  // namespace effect

@@ -31,7 +31,7 @@
 #include "effect/store/size_file.h"
 #include "fuzz/exact_fill.h"
 #include "platform/layer.h"
-#include "platform/little_endian.h"
+#include "platform/machine/little_endian.h"
 
 namespace {
 
@@ -47,11 +47,11 @@ void check(bool condition, const char* what) {
 Bytes reference_decode(std::span<const std::uint8_t> file, std::size_t size) {
   Bytes pixels(size, 0);
   if (file.size() < 4) return pixels;
-  const std::uint32_t run_count = platform::load_le32(file.data());
+  const std::uint32_t run_count = platform::machine::load_le32(file.data());
   std::size_t at = 0;
   for (std::size_t k = 0; k < run_count && 4 + 5 * k + 5 <= file.size(); ++k) {
     const std::uint8_t* record = file.data() + 4 + 5 * k;
-    const auto count = static_cast<std::int32_t>(platform::load_le32(record + 1));
+    const auto count = static_cast<std::int32_t>(platform::machine::load_le32(record + 1));
     for (std::int32_t i = 0; i < count && at < size; ++i) pixels[at++] = record[0];
   }
   return pixels;
@@ -104,7 +104,7 @@ void check_files(std::span<const std::uint8_t> raster, std::uint8_t size_mode, s
       check(exact == fuzz::fills_exactly(raster, pixels.size_bytes()),
             "a picture taken or refused wrongly");
       const bool read =
-          raster.size() >= 4 && platform::load_le32(raster.data()) <= pixels.size_bytes();
+          raster.size() >= 4 && platform::machine::load_le32(raster.data()) <= pixels.size_bytes();
       check(!read || std::equal(expected.begin(), expected.end(), pixels.data()),
             "file reader decodes other bytes than the reference");
     }
@@ -117,8 +117,8 @@ void check_files(std::span<const std::uint8_t> raster, std::uint8_t size_mode, s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t length) {
   if (length < 5) return 0;
   const std::uint8_t flags = data[0];
-  const int width = platform::load_le16(data + 1) % 129;
-  const int height = platform::load_le16(data + 3) % 129;
+  const int width = platform::machine::load_le16(data + 1) % 129;
+  const int height = platform::machine::load_le16(data + 3) % 129;
   const std::span<const std::uint8_t> raster(data + 5, length - 5);
 
   effect::Bitmap24 pixels(width, height);

@@ -29,7 +29,7 @@
 #include "host/objects/TForm.h"
 #include "platform/display.h"
 #include "platform/layer.h"
-#include "platform/little_endian.h"
+#include "platform/machine/little_endian.h"
 
 namespace {
 
@@ -117,8 +117,8 @@ bool place_pair(std::uint8_t flags, std::uint8_t cut, int width, int height,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t length) {
   if (length < 5) return 0;
   const std::uint8_t flags = data[0];
-  const int width = platform::load_le16(data + 1) % 65;
-  const int height = platform::load_le16(data + 3) % 65;
+  const int width = platform::machine::load_le16(data + 1) % 65;
+  const int height = platform::machine::load_le16(data + 3) % 65;
   const std::span<const std::uint8_t> raster(data + 5, length - 5);
   const bool size_matches = place_pair(flags, data[1], width, height, raster);
   const bool plain_raster = ((flags >> 2) & 3) == 0;

@@ -4,7 +4,8 @@
 # Wine. Of the common tests, those that drive our own Linux layer (its handle counts, traces or
 # headless display) do not build here: a source is left out when it or a header of tests/ it
 # includes names that layer.
-# An area whose sources are all left out has no program. tests/windows holds what only Windows runs.
+# An area whose sources are all left out has no program. A folder named windows
+# (tests/platform/windows, tests/package/windows) holds what only Windows runs.
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
@@ -16,14 +17,14 @@ foreach(lib gtest gtest_main gmock gmock_main)
   endif()
 endforeach()
 
-set(TWIRLIX_LINUX_LAYER_MARKERS "platform/layer\\.h|platform/linux/|make_headless_display")
+set(TWIRLIX_LINUX_LAYER_MARKERS "platform/layer\\.h|platform/layer/|make_headless_display")
 
 # Areas that test the Linux layer or its X11 display, tools that need Debian's Linux-only
 # libraries, or packages loaded as ELF libraries; each with the areas below it.
-set(TWIRLIX_LINUX_ONLY_TEST_AREAS platform tools package component_effects component_failures
-    component_x11)
-# tests/windows/packages is built below, against TwirlixHost.dll rather than the static libraries.
-list(APPEND TWIRLIX_LINUX_ONLY_TEST_AREAS windows_packages)
+# (tests/package/windows, under package, is built below, against TwirlixHost.dll rather than the
+# static libraries.)
+set(TWIRLIX_LINUX_ONLY_TEST_AREAS platform_layer tools package component_effects
+    component_failures component_x11)
 
 function(twirlix_linux_only_area area out)
   set(${out} FALSE PARENT_SCOPE)
@@ -88,13 +89,13 @@ set(TWIRLIX_TEST_DISCOVERY DISCOVERY_MODE PRE_TEST)
 # nothing of the component, which must come from the packages.
 include(GoogleTest)
 if(TARGET TwirlixHost)
-  file(GLOB package_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/windows/packages/*.cpp)
-  add_executable(test_windows_packages ${package_test_sources})
-  target_include_directories(test_windows_packages PRIVATE ${TWIRLIX_ROOT})
-  target_link_libraries(test_windows_packages PRIVATE TwirlixHost version GTest::gtest
-                                                      GTest::gtest_main GTest::gmock)
-  add_dependencies(test_windows_packages ${TWIRLIX_PACKAGES})
-  gtest_discover_tests(test_windows_packages DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+  file(GLOB package_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/package/windows/*.cpp)
+  add_executable(test_package_windows ${package_test_sources})
+  target_include_directories(test_package_windows PRIVATE ${TWIRLIX_ROOT})
+  target_link_libraries(test_package_windows PRIVATE TwirlixHost version GTest::gtest
+                                                     GTest::gtest_main GTest::gmock)
+  add_dependencies(test_package_windows ${TWIRLIX_PACKAGES})
+  gtest_discover_tests(test_package_windows DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 endif()
 
 # twirlix-play's whole run on the screen: a screen test, so its name puts it in the Xvfb phase.

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "effect/compose/kernels.h"
-#include "platform/x87_precision.h"
+#include "platform/machine/x87_precision.h"
 
 // The fast kernels' error bounds assume doubles rounded once to IEEE double, as SSE2 rounds them;
 // x87 doubles carry extra bits between operations and move pixels.
@@ -176,7 +176,7 @@ void compose_frame_with(Kernel kernel, Bitmap24& output, const Bitmap24& backgro
     output = reference_compose_frame(background, frame, geometry);
     return;
   }
-  platform::in_extended_precision(
+  platform::machine::in_extended_precision(
       [&](const FrameGeometry& fenced) {
         compose_frame_extended(kernel, output, background, frame, fenced);
       },
@@ -189,7 +189,7 @@ void place_over(Kernel kernel, Bitmap24& output, const Bitmap24& frame,
     output = reference_compose_frame(output, frame, geometry);
     return;
   }
-  platform::in_extended_precision(
+  platform::machine::in_extended_precision(
       [&](const FrameGeometry& fenced) { place_over_extended(kernel, output, frame, fenced); },
       geometry);
 }

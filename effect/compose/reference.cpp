@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "effect/compose/frame.h"
-#include "platform/x87_precision.h"
+#include "platform/machine/x87_precision.h"
 
 namespace effect::compose {
 
@@ -72,7 +72,7 @@ Bitmap24 compose_extended(const Bitmap24& background, const Bitmap24& frame,
 
 Bitmap24 reference_compose_frame(const Bitmap24& background, const Bitmap24& frame,
                                  const FrameGeometry& geometry) {
-  return platform::in_extended_precision(
+  return platform::machine::in_extended_precision(
       [&](const FrameGeometry& fenced) { return compose_extended(background, frame, fenced); },
       geometry);
 }

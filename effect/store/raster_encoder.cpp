@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "platform/little_endian.h"
+#include "platform/machine/little_endian.h"
 
 namespace effect::store {
 namespace {
@@ -80,11 +80,11 @@ bool encode_raster(std::span<const std::uint8_t> stream, RasterSink& sink,
                    const RasterLimits& limits) {
   const std::uint64_t runs = count_runs(stream, limits.longest_run);
   if (runs > limits.most_runs || runs > most_file_runs) return false;
-  sink.write(platform::le32_bytes(static_cast<std::uint32_t>(runs)));
+  sink.write(platform::machine::le32_bytes(static_cast<std::uint32_t>(runs)));
   RunCursor cursor(stream, limits.longest_run);
   for (RasterRun run; cursor.next(run);) {
     sink.write(std::span<const std::uint8_t>(&run.value, 1));
-    sink.write(platform::le32_bytes(static_cast<std::uint32_t>(run.count)));
+    sink.write(platform::machine::le32_bytes(static_cast<std::uint32_t>(run.count)));
   }
   return true;
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "effect/store/raster_run.h"
-#include "platform/little_endian.h"
+#include "platform/machine/little_endian.h"
 
 namespace effect::store {
 namespace {
@@ -44,7 +44,7 @@ class RunWriter {
 std::optional<std::uint32_t> read_run_count(ByteSource& source) {
   std::array<std::uint8_t, raster_count_bytes> field{};
   if (source.read(field) != field.size()) return std::nullopt;
-  return platform::load_le32(field.data());
+  return platform::machine::load_le32(field.data());
 }
 
 RasterExpansion expand_raster_records(ByteSource& source, std::uint32_t run_count,
@@ -60,7 +60,8 @@ RasterExpansion expand_raster_records(ByteSource& source, std::uint32_t run_coun
     const std::size_t got = std::min(source.read(block), block.size());
     for (std::size_t at = 0; at + raster_record_bytes <= got && !done();
          at += raster_record_bytes, ++taken) {
-      writer.put(block[at], static_cast<std::int32_t>(platform::load_le32(&block[at + 1])));
+      writer.put(block[at],
+                 static_cast<std::int32_t>(platform::machine::load_le32(&block[at + 1])));
     }
     if (got < block.size()) break;
   }

@@ -1,16 +1,16 @@
 #include "effect/store/size_file.h"
 
-#include "platform/little_endian.h"
+#include "platform/machine/little_endian.h"
 
 namespace effect::store {
 
 SizeField size_field(std::int32_t value) {
-  return platform::le16_bytes(
+  return platform::machine::le16_bytes(
       static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu));
 }
 
 std::uint16_t size_field_value(const SizeField& field) {
-  return platform::load_le16(field.data());
+  return platform::machine::load_le16(field.data());
 }
 
 std::array<std::uint8_t, 2 * size_field_bytes> size_file_bytes(std::int32_t width,

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <string>
 
-#include "platform/little_endian.h"
+#include "platform/machine/little_endian.h"
 
 namespace host {
 namespace {
@@ -14,8 +14,8 @@ constexpr std::uint32_t bi_rgb = 0;
 class ByteReader {
  public:
   explicit ByteReader(std::span<const unsigned char> bytes) : bytes_(bytes) {}
-  std::uint16_t u16(std::size_t at) const { return platform::load_le16(&bytes_[at]); }
-  std::uint32_t u32(std::size_t at) const { return platform::load_le32(&bytes_[at]); }
+  std::uint16_t u16(std::size_t at) const { return platform::machine::load_le16(&bytes_[at]); }
+  std::uint32_t u32(std::size_t at) const { return platform::machine::load_le32(&bytes_[at]); }
   std::int32_t i32(std::size_t at) const { return static_cast<std::int32_t>(u32(at)); }
 
  private:

@@ -2,7 +2,7 @@
 
 // ELF is how Linux packages are stored. A Windows package is a PE file, whose sections the
 // system checks against the file when it maps the image: LoadLibrary refuses a file cut short
-// (tests/windows/packages shows it), so there is nothing to look at first.
+// (tests/package/windows shows it), so there is nothing to look at first.
 #ifndef _WIN32
 
 #include <elf.h>

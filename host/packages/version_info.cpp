@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/text/utf16.h"
-#include "platform/little_endian.h"
+#include "platform/machine/little_endian.h"
 
 namespace host {
 namespace {
@@ -33,8 +33,8 @@ class BlockReader {
  public:
   explicit BlockReader(std::span<const unsigned char> resource) : bytes_(resource) {}
 
-  std::uint16_t u16(std::size_t at) const { return platform::load_le16(&bytes_[at]); }
-  std::uint32_t u32(std::size_t at) const { return platform::load_le32(&bytes_[at]); }
+  std::uint16_t u16(std::size_t at) const { return platform::machine::load_le16(&bytes_[at]); }
+  std::uint32_t u32(std::size_t at) const { return platform::machine::load_le32(&bytes_[at]); }
 
   // The block at `at`, which must lie within [at, limit).
   Block block(std::size_t at, std::size_t limit) const {

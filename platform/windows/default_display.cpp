@@ -6,7 +6,7 @@
 namespace platform {
 
 std::unique_ptr<Display> make_default_display() {
-  return make_desktop_display();
+  return windows::make_desktop_display();
 }
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 
 #include "platform/windows/message_pump.h"
 
-namespace platform {
+namespace platform::windows {
 namespace {
 
 constexpr const char* window_class_name = "TwirlixForm";
@@ -208,4 +208,4 @@ std::unique_ptr<Display> make_desktop_display() {
   return std::make_unique<DesktopDisplay>();
 }
 
-}  // namespace platform
+}  // namespace platform::windows

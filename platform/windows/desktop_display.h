@@ -8,8 +8,8 @@
 
 #include "platform/display.h"
 
-namespace platform {
+namespace platform::windows {
 
 std::unique_ptr<Display> make_desktop_display();
 
-}  // namespace platform
+}  // namespace platform::windows

@@ -2,7 +2,7 @@
 
 #include "platform/win32.h"
 
-namespace platform {
+namespace platform::windows {
 
 void pump_messages() {
   MSG message;
@@ -12,4 +12,4 @@ void pump_messages() {
   }
 }
 
-}  // namespace platform
+}  // namespace platform::windows

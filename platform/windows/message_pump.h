@@ -3,9 +3,9 @@
 // at the points where a real application's message loop would run. Windows only.
 #pragma once
 
-namespace platform {
+namespace platform::windows {
 
 // Dispatches every message waiting for this thread and returns; never blocks.
 void pump_messages();
 
-}  // namespace platform
+}  // namespace platform::windows

@@ -42,7 +42,7 @@ constexpr DWORD kPumpIntervalMs = 10;
 void keep_shown(int ms) {
   const DWORD start = ::GetTickCount();
   do {
-    platform::pump_messages();
+    platform::windows::pump_messages();
     ::Sleep(kPumpIntervalMs);
   } while (::GetTickCount() - start < static_cast<DWORD>(ms));
 }
@@ -75,7 +75,7 @@ ShowingReport play_showing(const PlayOptions& options) {
   form.Show();
   keep_shown(options.shown_ms);
   twirlix->Rotate_Closes();
-  platform::pump_messages();
+  platform::windows::pump_messages();
   return report;
 }
 

@@ -19,7 +19,7 @@
 #include "effect/Bitmap24.h"
 #include "effect/compose/frame.h"
 #include "effect/frame_schedule.h"
-#include "platform/x87_precision.h"
+#include "platform/machine/x87_precision.h"
 #include "tests/effect/compose/pictures.h"
 
 #ifdef _WIN32
@@ -140,12 +140,12 @@ constexpr std::uint16_t double_precision(std::uint16_t word) {
 
 TEST(ComposeFrameGolden, ACallerAtDoublePrecisionGetsTheSameBytesAndKeepsItsPrecision) {
   if (!TWIRLIX_HAS_X87) GTEST_SKIP() << "no x87 unit on this machine";
-  const std::uint16_t before = platform::x87_control_word();
+  const std::uint16_t before = platform::machine::x87_control_word();
   const std::uint16_t caller = double_precision(before);
-  platform::set_x87_control_word(caller);
+  platform::machine::set_x87_control_word(caller);
   expect_golden_bytes();
-  const std::uint16_t after = platform::x87_control_word();
-  platform::set_x87_control_word(before);
+  const std::uint16_t after = platform::machine::x87_control_word();
+  platform::machine::set_x87_control_word(before);
   EXPECT_EQ(after, caller) << "the numeric core must give the caller its own control word back";
 }
 
@@ -162,13 +162,13 @@ struct ThreadRun {
 
 DWORD WINAPI compose_on_thread(void* parameter) {
   auto& run = *static_cast<ThreadRun*>(parameter);
-  run.start_word = platform::x87_control_word();
+  run.start_word = platform::machine::x87_control_word();
   for (const GoldenCase& c : golden_cases()) {
     run.checksums.push_back(fnv1a(compose(c, false)));
     run.checksums.push_back(fnv1a(compose(c, true)));
   }
   run.heights.push_back(effect::frame_height(14, 29, 7));
-  run.end_word = platform::x87_control_word();
+  run.end_word = platform::machine::x87_control_word();
   return 0;
 }
 

@@ -8,7 +8,7 @@
 #include "effect/store/raster_encoder.h"
 #include "effect/store/size_file.h"
 #include "platform/layer.h"
-#include "platform/little_endian.h"
+#include "platform/machine/little_endian.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir_scope.h"
 #include "tests/support/trace_calls.h"
@@ -32,11 +32,11 @@ Bytes size_bytes(std::int32_t width, std::int32_t height) {
 Bytes raster_bytes(std::uint32_t run_count, std::size_t records, std::uint8_t value,
                    std::int32_t count) {
   Bytes file;
-  const auto n = platform::le32_bytes(run_count);
+  const auto n = platform::machine::le32_bytes(run_count);
   file.insert(file.end(), n.begin(), n.end());
   for (std::size_t k = 0; k < records; ++k) {
     file.push_back(value);
-    const auto c = platform::le32_bytes(static_cast<std::uint32_t>(count));
+    const auto c = platform::machine::le32_bytes(static_cast<std::uint32_t>(count));
     file.insert(file.end(), c.begin(), c.end());
   }
   return file;

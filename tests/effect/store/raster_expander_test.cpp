@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/little_endian.h"
+#include "platform/machine/little_endian.h"
 
 namespace effect::store {
 namespace {
@@ -16,11 +16,11 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes raster_file(std::uint32_t run_count,
                   const std::vector<std::pair<std::uint8_t, std::int32_t>>& records,
                   const Bytes& tail = {}) {
-  const auto count = platform::le32_bytes(run_count);
+  const auto count = platform::machine::le32_bytes(run_count);
   Bytes file(count.begin(), count.end());
   for (const auto& [value, length] : records) {
     file.push_back(value);
-    const auto field = platform::le32_bytes(static_cast<std::uint32_t>(length));
+    const auto field = platform::machine::le32_bytes(static_cast<std::uint32_t>(length));
     file.insert(file.end(), field.begin(), field.end());
   }
   file.insert(file.end(), tail.begin(), tail.end());

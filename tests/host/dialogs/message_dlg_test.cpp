@@ -31,7 +31,8 @@ TEST(MessageDlg, ScopesNestAndPutThePreviousPresenterBack) {
   EXPECT_EQ(outer.calls()[0].message, "outer");
 }
 
-// On Windows the default is the system's message box: tests/windows/screen/message_box_test.cpp.
+// On Windows the default is the system's message box:
+// tests/platform/windows/screen/message_box_test.cpp.
 #ifndef _WIN32
 TEST(MessageDlg, TheDefaultWritesTheMessageAsUtf8ToStandardError) {
   testing::internal::CaptureStderr();

@@ -6,7 +6,7 @@
 
 #include "effect/store/raster_expander.h"
 #include "effect/store/raster_run.h"
-#include "platform/little_endian.h"
+#include "platform/machine/little_endian.h"
 #include "platform/surface.h"
 #include "tools/twirlix/inspect/store_file_reader.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 // The two fields of a size file, width then height.
 StoredSize stored_size_of(const std::uint8_t* fields) {
-  return StoredSize{platform::load_le16(fields), platform::load_le16(fields + 2)};
+  return StoredSize{platform::machine::load_le16(fields), platform::machine::load_le16(fields + 2)};
 }
 
 std::size_t read_some(StoreFileReader& in, std::uint8_t* buffer, std::size_t bytes) {
@@ -56,7 +56,7 @@ RasterReport inspect_pair(StoreFileReader& size_file, StoreFileReader& raster_fi
       effect::store::raster_count_bytes) {
     return report;
   }
-  report.run_count = platform::load_le32(block.data());
+  report.run_count = platform::machine::load_le32(block.data());
   const std::uint64_t after_count = report.raster_file_bytes - effect::store::raster_count_bytes;
   report.records_in_file = after_count / effect::store::raster_record_bytes;
   report.trailing_bytes = after_count % effect::store::raster_record_bytes;
@@ -66,7 +66,7 @@ RasterReport inspect_pair(StoreFileReader& size_file, StoreFileReader& raster_fi
          at + effect::store::raster_record_bytes <= got && report.records_taken < *report.run_count;
          at += effect::store::raster_record_bytes) {
       ++report.records_taken;
-      const auto run = static_cast<std::int32_t>(platform::load_le32(&block[at + 1]));
+      const auto run = static_cast<std::int32_t>(platform::machine::load_le32(&block[at + 1]));
       if (run <= 0) {
         ++report.empty_runs;
       } else {

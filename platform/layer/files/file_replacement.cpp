@@ -1,0 +1,107 @@
+#include "platform/layer/files/file_replacement.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+namespace platform::layer {
+namespace {
+
+constexpr mode_t owner_only = S_IRUSR | S_IWUSR;
+
+// "dir/.name.XXXXXX": hidden, in the same directory (a rename never crosses file systems), and
+// unique to this writer, so two writers of one target never share a temporary file.
+std::string temp_template(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return dir + "." + name + ".XXXXXX";
+}
+
+}  // namespace
+
+bool replaceable_target(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+  if (S_ISLNK(info.st_mode)) {
+    errno = ELOOP;
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    errno = EISDIR;  // nearest meaning: not a file one can write
+    return false;
+  }
+  if (info.st_uid != ::geteuid()) {
+    errno = EPERM;
+    return false;
+  }
+  if (info.st_nlink != 1) {
+    errno = EMLINK;
+    return false;
+  }
+  return true;
+}
+
+FileReplacement FileReplacement::start(const std::string& target) {
+  FileReplacement replacement;
+  if (target.empty() || target.back() == '/' || !replaceable_target(target)) return replacement;
+  // Everything that may need memory comes first: once the file exists, nothing may throw before
+  // the replacement owns it.
+  replacement.target_ = target;
+  std::string temp = temp_template(target);
+  UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!fd.valid()) return replacement;
+  // mkostemp asks for 0600, but a umask may have taken the owner's bits.
+  if (::fchmod(fd.get(), owner_only) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    errno = error;
+    return replacement;
+  }
+  replacement.temp_ = std::move(temp);
+  replacement.fd_ = std::move(fd);
+  return replacement;
+}
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : target_(std::move(other.target_)),
+      temp_(std::exchange(other.temp_, std::string())),
+      fd_(std::move(other.fd_)) {}
+
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
+  if (this != &other) {
+    abandon();
+    target_ = std::move(other.target_);
+    temp_ = std::exchange(other.temp_, std::string());
+    fd_ = std::move(other.fd_);
+  }
+  return *this;
+}
+
+bool FileReplacement::commit() {
+  if (!started()) return false;
+  // The target is looked at again: it may have become a link or another's file since the start.
+  if (!replaceable_target(target_) || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    const int error = errno;
+    abandon();
+    errno = error;
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+void FileReplacement::abandon() {
+  fd_ = UniqueFd();
+  if (!started()) return;
+  ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+}  // namespace platform::layer

@@ -1,0 +1,47 @@
+// FileReplacement: a file written under a private temporary name beside its target and renamed
+// over the target only when every byte of it was written, so that the target is replaced whole or
+// not at all. A reader that opens the target sees the old file or the new one, never a mix, and
+// a write that fails or never finishes leaves the old file as it was. The rename is refused when
+// the target has become something the layer will not replace (see replaceable_target).
+#pragma once
+
+#include <string>
+
+#include "platform/layer/files/unique_fd.h"
+
+namespace platform::layer {
+
+// Whether `path` may be written over: nothing is there, or the effective user's own regular file
+// with one link. Never true for a symbolic link, a directory, a device or a FIFO, a file another
+// user owns, or one that another name shares. errno tells why not.
+bool replaceable_target(const std::string& path);
+
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  // Makes the temporary file (mode 0600) in the target's directory; not started (no fd) when the
+  // target may not be replaced or the file cannot be made.
+  static FileReplacement start(const std::string& target);
+
+  FileReplacement(FileReplacement&& other) noexcept;
+  FileReplacement& operator=(FileReplacement&& other) noexcept;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement() { abandon(); }  // an unfinished replacement leaves the target alone
+
+  // The temporary file, for writing; taken once.
+  UniqueFd take_fd() { return std::move(fd_); }
+  bool started() const { return !temp_.empty(); }
+
+  // Renames the temporary file over the target; true when the target is now the new file.
+  bool commit();
+  // Removes the temporary file; the target keeps what it held.
+  void abandon();
+
+ private:
+  std::string target_;
+  std::string temp_;
+  UniqueFd fd_;
+};
+
+}  // namespace platform::layer

@@ -1,0 +1,28 @@
+// The GDI objects of the layer: device contexts and DIB sections, each in its handle table.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/layer/runtime/handle_table.h"
+#include "platform/surface.h"
+
+namespace platform::layer {
+
+struct DibSection {
+  Surface pixels;
+  std::int64_t selected_in = 0;  // the memory context holding it, 0 when none
+};
+
+enum class ContextKind { screen, memory };
+
+struct DeviceContext {
+  ContextKind kind = ContextKind::memory;
+  std::int64_t selected = stock_bitmap_number;  // memory contexts only
+  std::vector<std::int64_t> saved;              // the bitmap selected at each SaveDC level
+};
+
+HandleTable<DeviceContext>& device_contexts();
+HandleTable<DibSection>& dib_sections();
+
+}  // namespace platform::layer

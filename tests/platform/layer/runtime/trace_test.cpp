@@ -1,0 +1,82 @@
+// The trace: calls in order with their key arguments, handles by their stable numbers, results.
+#include "tests/platform/layer/test_support.h"
+
+namespace platform::layer_test {
+namespace {
+
+class TraceTest : public LayerTest {};
+
+TEST_F(TraceTest, RecordsCallsInOrderWithHandlesByNumber) {
+  RecordingClock clock;
+  SleepClockScope sleep_scope(clock);
+  start_trace();
+  const HDC screen = GetDC(nullptr);
+  const HDC memory = CreateCompatibleDC(screen);
+  const BITMAPINFO info = header(4, 2);
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ stock = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, 4, 2, screen, 3, 1, SRCCOPY);
+  DeleteObject(bitmap);  // refused: still selected
+  SelectObject(memory, stock);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  Sleep(25);
+  const std::vector<TraceEntry> trace = stop_trace();
+
+  const std::int64_t s = handle_id(screen), m = handle_id(memory), b = handle_id(bitmap),
+                     k = handle_id(stock);
+  EXPECT_GT(s, 0);
+  EXPECT_NE(s, m);
+  struct Expected {
+    const char* call;
+    std::vector<std::int64_t> args;
+    std::int64_t result;
+  };
+  const Expected expected[] = {
+      {"GetDC", {0}, s},
+      {"CreateCompatibleDC", {s}, m},
+      {"CreateDIBSection", {m, 4, -2, DIB_RGB_COLORS}, b},
+      {"SelectObject", {m, b}, k},
+      {"BitBlt", {m, 0, 0, 4, 2, s, 3, 1, SRCCOPY}, TRUE},
+      {"DeleteObject", {b}, FALSE},
+      {"SelectObject", {m, k}, b},
+      {"DeleteObject", {b}, TRUE},
+      {"DeleteDC", {m}, TRUE},
+      {"ReleaseDC", {0, s}, 1},
+      {"Sleep", {25}, 0},
+  };
+  ASSERT_EQ(trace.size(), std::size(expected));
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(trace[i].call, expected[i].call);
+    EXPECT_EQ(trace[i].args, expected[i].args);
+    EXPECT_EQ(trace[i].result, expected[i].result);
+  }
+}
+
+TEST_F(TraceTest, RecordsNothingOutsideAndANewStartClears) {
+  start_trace();
+  SaveDC(nullptr);
+  stop_trace();
+  SaveDC(nullptr);
+  start_trace();
+  EXPECT_TRUE(stop_trace().empty());
+  EXPECT_EQ(handle_id(nullptr), 0);
+}
+
+TEST_F(TraceTest, FileCallsCarryThePath) {
+  start_trace();
+  OFSTRUCT info{};
+  OpenFile("/nonexistent-dir\\Rastr.rrr", &info, OF_EXIST);
+  const std::vector<TraceEntry> trace = stop_trace();
+  ASSERT_EQ(trace.size(), 1u);
+  EXPECT_EQ(trace[0].call, "OpenFile");
+  EXPECT_EQ(trace[0].args, (std::vector<std::int64_t>{OF_EXIST}));
+  EXPECT_EQ(trace[0].result, HFILE_ERROR);
+  EXPECT_EQ(trace[0].text, "/nonexistent-dir\\Rastr.rrr");
+}
+
+}  // namespace
+}  // namespace platform::layer_test
