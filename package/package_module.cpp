@@ -4,12 +4,17 @@
 // has one; at unload it calls Finalize.
 //
 // No module of the package has initialisation or finalisation of its own, so both entry points
-// walk the module list and find nothing to run.
+// walk the module list and find nothing to run. Finalize also undoes what Register did: the host
+// outlives the package, and a class reference left in its registry would point into a library
+// that is gone (the next registration, of any package, reads every registered class's name).
+// No entry point lets an exception out (package/boundary.h): GetPackageInfoTable then gives null.
 
 #include "host/packages/package_info.h"
+#include "package/boundary.h"
 #include "package/description.h"
 #include "package/package_names.h"
 #include "package/package_resources.h"
+#include "package/registration_module.h"
 
 namespace twirlix_package {
 namespace {
@@ -57,15 +62,23 @@ const host::PackageInfoTable& info_table() {
 
 extern "C" {
 
-const host::PackageInfoTable* GetPackageInfoTable() {
-  return &twirlix_package::info_table();
+const host::PackageInfoTable* GetPackageInfoTable() noexcept {
+  const host::PackageInfoTable* table = nullptr;
+  twirlix_package::guarded(host::package_entry::get_info_table,
+                           [&] { table = &twirlix_package::info_table(); });
+  return table;
 }
 
-void Initialize() {
-  host::initialize_modules(twirlix_package::info_table());
+void Initialize() noexcept {
+  twirlix_package::guarded(host::package_entry::initialize,
+                           [] { host::initialize_modules(twirlix_package::info_table()); });
 }
 
-void Finalize() {
-  host::finalize_modules(twirlix_package::info_table());
+// Everything is undone even when a step raises: the library is about to go.
+void Finalize() noexcept {
+  twirlix_package::guarded(host::package_entry::finalize,
+                           [] { twirlix_package::take_back_registration(); });
+  twirlix_package::guarded(host::package_entry::finalize,
+                           [] { host::finalize_modules(twirlix_package::info_table()); });
 }
 }

@@ -15,6 +15,11 @@
 # and the whole host, which fails to link when the package needs a symbol that neither the host,
 # the platform layer nor the system provides (an effect method not written yet, say).
 #
+# A version script exports what package/exports.cmake names and makes every other symbol local,
+# among them the package's copies of inline host functions, which therefore bind inside the
+# package (they hold no state: the host's registry, palette and presenter are defined in the host
+# alone and stay undefined in the package).
+#
 # Installed, the packages go to the library directory's twirlix/ folder, where the installed
 # designer looks for them.
 
@@ -26,6 +31,8 @@
 set(TWIRLIX_NO_UNIQUE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
 target_compile_options(twirlix PRIVATE ${TWIRLIX_NO_UNIQUE})
 target_compile_options(twirlix_effect PRIVATE ${TWIRLIX_NO_UNIQUE})
+
+include(${CMAKE_CURRENT_LIST_DIR}/exports.cmake)
 
 file(GLOB TWIRLIX_PACKAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 list(REMOVE_ITEM TWIRLIX_PACKAGE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/link_check.cpp)
@@ -40,6 +47,13 @@ foreach(generation 7 6 5)
   target_include_directories(${package} PRIVATE ${TWIRLIX_ROOT})
   set_target_properties(${package} PROPERTIES PREFIX "" OUTPUT_NAME ${package})
   add_dependencies(${package} twirlix twirlix_effect)
+  twirlix_package_exports(${generation} exports)
+  list(JOIN exports ";\n    " globals)
+  set(version_script ${CMAKE_CURRENT_BINARY_DIR}/${package}.map)
+  file(CONFIGURE OUTPUT ${version_script}
+       CONTENT "{\n  global:\n    ${globals};\n  local:\n    *;\n};\n")
+  target_link_options(${package} PRIVATE "LINKER:--version-script=${version_script}")
+  set_property(TARGET ${package} APPEND PROPERTY LINK_DEPENDS ${version_script})
 
   add_executable(${package}_link_check ${CMAKE_CURRENT_SOURCE_DIR}/link_check.cpp)
   target_link_libraries(${package}_link_check PRIVATE ${package})

@@ -5,10 +5,12 @@
 # TwirlixHost.dll (every symbol exported), which the packages import and a program that loads
 # packages links instead of the static libraries: the process has one class registry, palette,
 # MessageDlg presenter and Display. A package holds the component and the effect engine, with its
-# package, registration and resource modules, exports all of them, and carries its resources
+# package, registration and resource modules, exports what package/exports.cmake names (through a
+# module-definition file made from the component's objects), and carries its resources
 # twice: in its information table, as on Linux, and as real resources compiled by windres
 # (package/windows/package.rc.in), which the system's own FindResource and GetFileVersionInfo read.
 enable_language(RC)
+include(${CMAKE_CURRENT_SOURCE_DIR}/exports.cmake)
 add_library(TwirlixHost SHARED $<TARGET_OBJECTS:twirlix_host> $<TARGET_OBJECTS:twirlix_platform>)
 target_link_libraries(TwirlixHost PUBLIC gdi32 user32 kernel32)
 target_include_directories(TwirlixHost PUBLIC ${TWIRLIX_ROOT})
@@ -23,13 +25,21 @@ foreach(TWIRLIX_GENERATION 7 6 5)
   set(package PacTwirlixD${TWIRLIX_GENERATION})
   set(resources ${CMAKE_CURRENT_BINARY_DIR}/${package}.rc)
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/package.rc.in ${resources} @ONLY)
-  add_library(${package} SHARED ${TWIRLIX_PACKAGE_SOURCES} ${resources}
+  set(exports ${CMAKE_CURRENT_BINARY_DIR}/${package}.def)
+  add_custom_command(
+    OUTPUT ${exports}
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:twirlix>,|>"
+            -DGENERATION=${TWIRLIX_GENERATION} -DOUTPUT=${exports}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/windows/make_def.cmake
+    DEPENDS $<TARGET_OBJECTS:twirlix> ${CMAKE_CURRENT_SOURCE_DIR}/windows/make_def.cmake
+            ${CMAKE_CURRENT_SOURCE_DIR}/exports.cmake
+    COMMENT "Listing the exports of ${package}" VERBATIM)
+  add_library(${package} SHARED ${TWIRLIX_PACKAGE_SOURCES} ${resources} ${exports}
                                 $<TARGET_OBJECTS:twirlix> $<TARGET_OBJECTS:twirlix_effect>)
   target_compile_definitions(${package} PRIVATE TWIRLIX_GENERATION=${TWIRLIX_GENERATION})
   target_include_directories(${package} PRIVATE ${TWIRLIX_ROOT})
   target_link_libraries(${package} PRIVATE TwirlixHost)
-  set_target_properties(${package} PROPERTIES PREFIX "" OUTPUT_NAME ${package}
-                                              WINDOWS_EXPORT_ALL_SYMBOLS ON)
+  set_target_properties(${package} PROPERTIES PREFIX "" OUTPUT_NAME ${package})
   set_source_files_properties(${resources} PROPERTIES OBJECT_DEPENDS ${TWIRLIX_PALETTE_BITMAP})
   list(APPEND TWIRLIX_PACKAGES ${package})
 endforeach()

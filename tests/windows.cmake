@@ -90,12 +90,37 @@ set(TWIRLIX_TEST_DISCOVERY DISCOVERY_MODE PRE_TEST)
 include(GoogleTest)
 if(TARGET TwirlixHost)
   file(GLOB package_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/package/windows/*.cpp)
+  # The entry points driven by hand serve both builds (tests/package/entry_points_test.cpp).
+  list(APPEND package_test_sources ${CMAKE_CURRENT_LIST_DIR}/package/entry_points_test.cpp)
   add_executable(test_package_windows ${package_test_sources})
   target_include_directories(test_package_windows PRIVATE ${TWIRLIX_ROOT})
   target_link_libraries(test_package_windows PRIVATE TwirlixHost version GTest::gtest
-                                                     GTest::gtest_main GTest::gmock)
+                                                      GTest::gtest_main GTest::gmock)
   add_dependencies(test_package_windows ${TWIRLIX_PACKAGES})
   gtest_discover_tests(test_package_windows DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+
+  # The package DLLs driven from plain C, built with the MinGW C compiler: TwirlixHost.dll stays
+  # loaded while each generation's package is registered, finalized and freed in turn. (Two
+  # generations at once are left to test_package_windows, which records the report: here it
+  # would be the system's modal message box.)
+  enable_language(C)
+  add_executable(register_from_c ${CMAKE_CURRENT_LIST_DIR}/package/register_from_c.c)
+  get_target_property(c_options register_from_c COMPILE_OPTIONS)
+  list(REMOVE_ITEM c_options -Wnon-virtual-dtor -Woverloaded-virtual)
+  set_target_properties(register_from_c PROPERTIES COMPILE_OPTIONS "${c_options}")
+  add_dependencies(register_from_c TwirlixHost ${TWIRLIX_PACKAGES})
+  add_test(NAME PackagesFromC.RegisteredFreedAndRegisteredAgainGenerationAfterGeneration
+           COMMAND register_from_c PacTwirlixD5.dll 5 PacTwirlixD6.dll 6 PacTwirlixD5.dll 5
+                   PacTwirlixD7.dll 7)
+
+  # What each package DLL exports: its entry points and the class, nothing of its insides.
+  find_program(TWIRLIX_OBJDUMP NAMES ${TWIRLIX_MINGW_TRIPLE}-objdump REQUIRED)
+  foreach(generation 7 6 5)
+    add_test(NAME PackageExports.D${generation}ExportsOnlyItsEntryPointsAndTheClass
+             COMMAND ${CMAKE_COMMAND} -DTOOL=${TWIRLIX_OBJDUMP}
+                     -DLIBRARY=$<TARGET_FILE:PacTwirlixD${generation}> -DGENERATION=${generation}
+                     -P ${CMAKE_CURRENT_LIST_DIR}/package/check_exports.cmake)
+  endforeach()
 endif()
 
 # twirlix-play's whole run on the screen: a screen test, so its name puts it in the Xvfb phase.

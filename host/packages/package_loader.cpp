@@ -9,6 +9,7 @@
 #include "host/objects/class_registry.h"
 #include "host/objects/identifier.h"
 #include "host/packages/library_file_check.h"
+#include "host/packages/package_fault.h"
 #include "host/packages/palette.h"
 #include "host/packages/shared_library.h"
 #include "host/text/cp1251.h"
@@ -89,6 +90,23 @@ void check_table(const std::filesystem::path& file, const PackageInfoTable* tabl
   check_resources(file, *table);
 }
 
+// Runs one of the package's entry points and gives what went wrong in it: a fault it reported at
+// its boundary, or an exception that left it (a package that does not guard its boundary).
+// `unknown` is the text for an exception that carries none.
+template <class Call>
+std::optional<std::string> fault_of(Call&& call, const std::string& unknown) {
+  PackageFaultScope scope;
+  try {
+    call();
+  } catch (const std::exception& error) {
+    return std::string(error.what());
+  } catch (...) {
+    return unknown;
+  }
+  if (scope.fault()) return scope.fault()->what;
+  return std::nullopt;
+}
+
 template <class Proc>
 Proc entry_point(void* library, const char* name) {
   return reinterpret_cast<Proc>(shared_library::symbol(library, name));
@@ -125,7 +143,10 @@ LoadedPackage::LoadedPackage(std::filesystem::path file,
 
 LoadedPackage::~LoadedPackage() {
   take_back_classes();
-  if (initialized_) finalize_();
+  if (!initialized_) return;
+  // Nothing can be raised from here: a failed Finalize is reported, and the library goes anyway.
+  if (const std::optional<std::string> fault = fault_of(finalize_, "an exception of unknown type"))
+    report_package_fault(table_->name, package_entry::finalize, fault->c_str());
 }
 
 void LoadedPackage::read_entry_points() {
@@ -136,12 +157,16 @@ void LoadedPackage::read_entry_points() {
   if (get_table == nullptr || initialize_ == nullptr || finalize_ == nullptr)
     refuse(file_,
            "it is not a package: it does not export GetPackageInfoTable, Initialize and Finalize");
-  table_ = get_table();
+  if (const std::optional<std::string> fault =
+          fault_of([&] { table_ = get_table(); }, "an exception of unknown type"))
+    refuse(file_, std::string(package_entry::get_info_table) + " failed: " + *fault);
   check_table(file_, table_);
 }
 
 void LoadedPackage::start() {
-  initialize_();
+  if (const std::optional<std::string> fault =
+          fault_of(initialize_, "an exception of unknown type"))
+    refuse(file_, std::string(package_entry::initialize) + " failed: " + *fault);
   initialized_ = true;
   for (const std::string& module : modules()) run_register(module.c_str());
 }
@@ -155,16 +180,10 @@ void LoadedPackage::run_register(const char* module) {
     for (const TClass cls : registered_classes())
       if (std::find(before.begin(), before.end(), cls) == before.end()) classes_.push_back(cls);
   };
-  try {
-    register_proc();
-  } catch (const std::exception& error) {
-    adopt_new_classes();
-    refuse(file_, std::string("Register of ") + module + " failed: " + error.what());
-  } catch (...) {
-    adopt_new_classes();
-    refuse(file_, std::string("Register of ") + module + " failed");
-  }
+  const std::string failed = std::string("Register of ") + module + " failed";
+  const std::optional<std::string> fault = fault_of(register_proc, "");
   adopt_new_classes();
+  if (fault) refuse(file_, fault->empty() ? failed : failed + ": " + *fault);
 }
 
 void LoadedPackage::take_back_classes() {

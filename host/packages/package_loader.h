@@ -33,13 +33,15 @@
 // then the Register of each contained module that exports one (as `Module::Register()`), in the
 // order of the table. The classes they register belong to the package. A fault at any step raises
 // EPackageError naming the file and the reason, and leaves nothing behind: the classes registered
-// so far are taken back, Finalize runs if Initialize did, and the library is closed.
+// so far are taken back, Finalize runs if Initialize did, and the library is closed. A fault in
+// an entry point is what it reported at its boundary (host/packages/package_fault.h) or the
+// exception that left it.
 //
 // Unloading is the reverse: the package's classes leave the palette and the class registry,
-// Finalize runs, the library is closed and leaves the process (packages are built without
-// STB_GNU_UNIQUE symbols, which would pin them), so that loading it again starts afresh. Every
-// instance of the package's classes must be destroyed before, since their code goes with the
-// library.
+// Finalize runs (a fault in it is reported, since unloading raises nothing), the library is
+// closed and leaves the process (packages are built without STB_GNU_UNIQUE symbols, which would
+// pin them), so that loading it again starts afresh. Every instance of the package's classes must
+// be destroyed before, since their code goes with the library.
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,15 @@
 // Each window keeps its content as a Surface and paints it with SetDIBitsToDevice, which takes the
 // rows top-down from a negative height, as every picture here is laid out. Screen pixels are read
 // and written through a DIB section in a memory context, by BitBlt to and from the screen context.
+//
+// A window is shown without being activated. Under Wine an activated window becomes one that the
+// X window manager manages, and hiding such a window waits until the manager has withdrawn it:
+// with no window manager running (a bare Xvfb, as CI runs) nobody answers, and every hide took
+// Wine's full 2 s timeout (2005-2009 ms measured; 9 ms under openbox). A window that was never
+// activated is not managed and hides at once. Wine still manages a popup that covers the whole
+// screen; a form of the screen's size would wait as before. Hiding then waits, for at most
+// repaint_bound_ms, until what the window uncovered has been repainted: until no window of this
+// thread has a paint pending, since the next step (a closing effect) reads the screen.
 #include "platform/windows/desktop_display.h"
 
 #include <algorithm>
@@ -13,6 +22,11 @@ namespace platform::windows {
 namespace {
 
 constexpr const char* window_class_name = "TwirlixForm";
+
+// The longest a hide waits for the windows it uncovered to repaint. Far more than a repaint takes
+// (well under 10 ms measured under Wine); it only keeps a window that never finishes painting
+// from holding the caller.
+constexpr DWORD repaint_bound_ms = 250;
 
 struct WindowState {
   Rect bounds;
@@ -59,6 +73,18 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
       return 1;  // the content covers the whole window; erasing first would only flicker
     default:
       return ::DefWindowProcA(window, message, wparam, lparam);
+  }
+}
+
+// Dispatches messages until no window of this thread has a paint pending, or the bound passes.
+void wait_for_repaint() {
+  const ULONGLONG deadline = ::GetTickCount64() + repaint_bound_ms;
+  for (;;) {
+    pump_messages();
+    if (HIWORD(::GetQueueStatus(QS_PAINT)) == 0) return;
+    const ULONGLONG now = ::GetTickCount64();
+    if (now >= deadline) return;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
   }
 }
 
@@ -158,12 +184,14 @@ class DesktopDisplay final : public Display {
   void show_window(HWND window, bool visible) override {
     if (!window_states().contains(window)) return;
     if (visible) {
-      ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+      ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
       ::UpdateWindow(window);
+      pump_messages();
     } else {
       ::ShowWindow(window, SW_HIDE);
+      wait_for_repaint();
     }
-    pump_messages();
   }
 
   void move_window(HWND window, Rect bounds) override {

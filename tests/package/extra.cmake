@@ -31,3 +31,39 @@ target_compile_definitions(test_package PRIVATE
   PACKAGE_D6_FILE="$<TARGET_FILE:PacTwirlixD6>"
   PACKAGE_D5_FILE="$<TARGET_FILE:PacTwirlixD5>"
   NOT_A_PACKAGE_FILE="$<TARGET_FILE:NotAPackage>")
+# What each package exports: its entry points and the class, nothing of its insides.
+find_program(TWIRLIX_NM NAMES nm REQUIRED)
+foreach(generation 7 6 5)
+  add_test(NAME PackageExports.D${generation}ExportsOnlyItsEntryPointsAndTheClass
+           COMMAND ${CMAKE_COMMAND} -DTOOL=${TWIRLIX_NM} -DLIBRARY=$<TARGET_FILE:PacTwirlixD${generation}>
+                   -DGENERATION=${generation} -P ${CMAKE_CURRENT_LIST_DIR}/check_exports.cmake)
+endforeach()
+# The check itself, on a library that exports everything it holds (a fixture built the default
+# way): it names what is beyond the package's exports.
+add_test(NAME PackageExports.TheCheckNamesWhatALibraryExportsBeyondThePackages
+         COMMAND ${CMAKE_COMMAND} -DTOOL=${TWIRLIX_NM} -DLIBRARY=$<TARGET_FILE:FixtureGood>
+                 -DGENERATION=7 -P ${CMAKE_CURRENT_LIST_DIR}/check_exports.cmake)
+set_tests_properties(PackageExports.TheCheckNamesWhatALibraryExportsBeyondThePackages PROPERTIES
+  PASS_REGULAR_EXPRESSION "beyond[ \n]+the package's:.*_ZN4host10TComponentC1EPS0_.*missing: _ZN9Twirlixd78RegisterEv")
+
+# The packages driven from plain C through their entry points alone: registered, freed and
+# registered again in a host that stays (tests/package/register_from_c.c), and two generations
+# registered at once, whose second Register reports the TTwirlix taken, on standard error.
+enable_language(C)
+add_executable(register_from_c ${CMAKE_CURRENT_LIST_DIR}/register_from_c.c)
+twirlix_export_host(register_from_c)
+set_target_properties(register_from_c PROPERTIES LINKER_LANGUAGE CXX)
+# The project's warning flags, less the two that only C++ knows.
+get_target_property(c_options register_from_c COMPILE_OPTIONS)
+list(REMOVE_ITEM c_options -Wnon-virtual-dtor -Woverloaded-virtual)
+set_target_properties(register_from_c PROPERTIES COMPILE_OPTIONS "${c_options}")
+target_link_libraries(register_from_c PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(register_from_c ${TWIRLIX_PACKAGE_TARGETS})
+add_test(NAME PackagesFromC.RegisteredFreedAndRegisteredAgainGenerationAfterGeneration
+         COMMAND register_from_c $<TARGET_FILE:PacTwirlixD5> 5 $<TARGET_FILE:PacTwirlixD6> 6
+                 $<TARGET_FILE:PacTwirlixD5> 5 $<TARGET_FILE:PacTwirlixD7> 7)
+add_test(NAME PackagesFromC.ASecondTTwirlixIsReportedNotRaised
+         COMMAND register_from_c --both $<TARGET_FILE:PacTwirlixD5> 5 $<TARGET_FILE:PacTwirlixD6> 6)
+set_tests_properties(PackagesFromC.ASecondTTwirlixIsReportedNotRaised PROPERTIES
+  PASS_REGULAR_EXPRESSION
+  "PacTwirlixD6: Register of Twirlixd6 failed: A class named TTwirlix already exists.*PacTwirlixD6[^\n]*: Register returned")
