@@ -108,6 +108,7 @@
 #include <string>
 #include <utility>
 
+#include "component/api.h"
 #include "effect/effect_inputs.h"
 #include "effect/frame_event.h"
 #include "host/objects/TComponent.h"
@@ -117,7 +118,7 @@ namespace host {
 class TForm;
 }
 
-class TTwirlix : public host::TComponent {
+class TWIRLIX_API TTwirlix : public host::TComponent {
  public:
   // The owner must be a TForm: another class raises host::EInvalidCast, none raises
   // std::invalid_argument.
