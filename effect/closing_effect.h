@@ -15,7 +15,7 @@ namespace effect {
 // Plays the closing from the picture of `image_width` × `image_height` held in `image_dc`, which
 // stays the caller's to release.
 TWIRLIX_EFFECT_API void play_closing(const FormRect& form, const EffectSettings& settings,
-                  const FrameListener& listener, platform::HDC image_dc, std::uint16_t image_width,
-                  std::uint16_t image_height);
+                                     const FrameListener& listener, platform::HDC image_dc,
+                                     std::uint16_t image_width, std::uint16_t image_height);
 
 }  // namespace effect

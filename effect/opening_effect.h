@@ -13,8 +13,8 @@ namespace effect {
 // returns false, drawing nothing, when it does not. The decoded picture is left in a memory
 // context of its own, its section selected, in `image_dc` and `image_bitmap`, for the closing
 // effect; the caller owns both from then on (neither is set when there is no stored picture).
-TWIRLIX_EFFECT_API bool play_opening(const StoredNames& names, const FormRect& form, const EffectSettings& settings,
-                  const FrameListener& listener, platform::HDC& image_dc,
-                  platform::HBITMAP& image_bitmap);
+TWIRLIX_EFFECT_API bool play_opening(const StoredNames& names, const FormRect& form,
+                                     const EffectSettings& settings, const FrameListener& listener,
+                                     platform::HDC& image_dc, platform::HBITMAP& image_bitmap);
 
 }  // namespace effect

@@ -1,5 +1,5 @@
-// The mark of the host class library's public classes and functions: exported from its shared library,
-// imported by its users (see platform/api.h).
+// The mark of the host class library's public classes and functions: exported from its shared
+// library, imported by its users (see platform/api.h).
 #pragma once
 
 #include "platform/api.h"

@@ -71,7 +71,7 @@ class TWIRLIX_PLATFORM_API Surface {
 
 // Copies the part of a width × height rectangle that lies inside both surfaces, from
 // (source_x, source_y) of `source` to (x, y) of `target`. Pixels outside either keep their bytes.
-TWIRLIX_PLATFORM_API void copy_clipped(Surface& target, int x, int y, int width, int height, const Surface& source,
-                  int source_x, int source_y);
+TWIRLIX_PLATFORM_API void copy_clipped(Surface& target, int x, int y, int width, int height,
+                                       const Surface& source, int source_x, int source_y);
 
 }  // namespace platform

@@ -106,8 +106,8 @@ TWIRLIX_PLATFORM_API HDC GetDC(HWND window);
 TWIRLIX_PLATFORM_API int ReleaseDC(HWND window, HDC dc);
 TWIRLIX_PLATFORM_API HDC CreateCompatibleDC(HDC dc);
 TWIRLIX_PLATFORM_API BOOL DeleteDC(HDC dc);
-TWIRLIX_PLATFORM_API HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
-                         DWORD offset);
+TWIRLIX_PLATFORM_API HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage,
+                                              void** bits, HANDLE section, DWORD offset);
 TWIRLIX_PLATFORM_API BOOL DeleteObject(HGDIOBJ object);
 TWIRLIX_PLATFORM_API HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style);
 TWIRLIX_PLATFORM_API BOOL CloseHandle(HANDLE handle);
@@ -200,17 +200,18 @@ TWIRLIX_PLATFORM_API BOOL ShowWindow(HWND window, int command);
 
 // gdi32
 TWIRLIX_PLATFORM_API HDC CreateCompatibleDC(HDC dc);
-TWIRLIX_PLATFORM_API HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
-                         DWORD offset);
+TWIRLIX_PLATFORM_API HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage,
+                                              void** bits, HANDLE section, DWORD offset);
 TWIRLIX_PLATFORM_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-TWIRLIX_PLATFORM_API BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int source_x, int source_y,
-            DWORD rop);
-TWIRLIX_PLATFORM_API BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int source_x,
-                int source_y, int source_width, int source_height, DWORD rop);
-TWIRLIX_PLATFORM_API int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
-              UINT usage);
+TWIRLIX_PLATFORM_API BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source,
+                                 int source_x, int source_y, DWORD rop);
+TWIRLIX_PLATFORM_API BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source,
+                                     int source_x, int source_y, int source_width,
+                                     int source_height, DWORD rop);
+TWIRLIX_PLATFORM_API int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits,
+                                   BITMAPINFO* info, UINT usage);
 TWIRLIX_PLATFORM_API int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
-              const BITMAPINFO* info, UINT usage);
+                                   const BITMAPINFO* info, UINT usage);
 TWIRLIX_PLATFORM_API int SaveDC(HDC dc);
 TWIRLIX_PLATFORM_API BOOL RestoreDC(HDC dc, int saved);
 TWIRLIX_PLATFORM_API BOOL DeleteObject(HGDIOBJ object);
@@ -219,9 +220,10 @@ TWIRLIX_PLATFORM_API BOOL DeleteDC(HDC dc);
 // kernel32
 TWIRLIX_PLATFORM_API DWORD GetTempPathA(DWORD length, char* buffer);
 TWIRLIX_PLATFORM_API HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style);
-TWIRLIX_PLATFORM_API BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* bytes_read, OVERLAPPED* overlapped);
-TWIRLIX_PLATFORM_API BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_written,
-               OVERLAPPED* overlapped);
+TWIRLIX_PLATFORM_API BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* bytes_read,
+                                   OVERLAPPED* overlapped);
+TWIRLIX_PLATFORM_API BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes,
+                                    DWORD* bytes_written, OVERLAPPED* overlapped);
 TWIRLIX_PLATFORM_API BOOL CloseHandle(HANDLE handle);
 TWIRLIX_PLATFORM_API void Sleep(DWORD milliseconds);
 

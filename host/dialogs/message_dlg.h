@@ -74,7 +74,8 @@ class TWIRLIX_HOST_API MessagePresenter {
   virtual int present(const MessageDlgCall& call) = 0;  // gives the modal result
 };
 
-TWIRLIX_HOST_API int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int help_ctx);
+TWIRLIX_HOST_API int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
+                                int help_ctx);
 
 // Puts a presenter in place for a scope and the previous one back at its end. The presenter must
 // outlive the scope.

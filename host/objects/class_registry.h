@@ -17,7 +17,8 @@ TWIRLIX_HOST_API void register_class(TClass cls);
 // Forgets the class (a package that goes away takes its classes with it); unknown: nothing.
 TWIRLIX_HOST_API void unregister_class(TClass cls);
 
-TWIRLIX_HOST_API TClass find_class(std::string_view name);  // null when none is registered by that name
+TWIRLIX_HOST_API TClass
+find_class(std::string_view name);  // null when none is registered by that name
 TWIRLIX_HOST_API TClass get_class(std::string_view name);   // raises EClassNotFound when none is
 TWIRLIX_HOST_API std::vector<TClass> registered_classes();  // in the order they were registered
 

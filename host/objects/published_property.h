@@ -44,8 +44,8 @@ struct PublishedProperty {
 TWIRLIX_HOST_API std::vector<PublishedProperty> all_published(TClass cls);
 // The property of that name (compared as identifiers), or null. The pointer is into the table
 // given, which must outlive it (a temporary table is refused at compile time).
-TWIRLIX_HOST_API const PublishedProperty* find_published(const std::vector<PublishedProperty>& properties,
-                                        std::string_view name);
+TWIRLIX_HOST_API const PublishedProperty* find_published(
+    const std::vector<PublishedProperty>& properties, std::string_view name);
 const PublishedProperty* find_published(std::vector<PublishedProperty>&&,
                                         std::string_view) = delete;
 // The property of that name of the class or an ancestor, or none.

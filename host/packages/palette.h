@@ -61,7 +61,9 @@ class TWIRLIX_HOST_API PaletteScope {
   Palette saved_;
 };
 
-TWIRLIX_HOST_API void RegisterComponents(const std::string& page, std::initializer_list<TClass> classes);
-TWIRLIX_HOST_API void RegisterComponents(const std::string& page, const std::vector<TClass>& classes);
+TWIRLIX_HOST_API void RegisterComponents(const std::string& page,
+                                         std::initializer_list<TClass> classes);
+TWIRLIX_HOST_API void RegisterComponents(const std::string& page,
+                                         const std::vector<TClass>& classes);
 
 }  // namespace host

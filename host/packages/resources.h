@@ -21,8 +21,9 @@ using ResourceBytes = std::span<const unsigned char>;
 
 TWIRLIX_HOST_API std::span<const PackageResource> package_resources(const PackageInfoTable& table);
 
-TWIRLIX_HOST_API std::optional<ResourceBytes> find_resource(const PackageInfoTable& table, std::string_view type,
-                                           std::string_view name);
+TWIRLIX_HOST_API std::optional<ResourceBytes> find_resource(const PackageInfoTable& table,
+                                                            std::string_view type,
+                                                            std::string_view name);
 
 TWIRLIX_HOST_API bool same_resource_name(std::string_view a, std::string_view b);
 
