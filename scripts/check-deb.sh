@@ -75,8 +75,8 @@ check_one() {
   done < <(expected_files "$package")
   while read -r file; do
     case $file in
-      ./usr/bin/* | ./usr/share/man/man1/* | "$lib"/* | ./usr/include/twirlix/* | ./usr/share/doc/*) ;;
       ./ | ./usr/ | ./usr/bin/ | ./usr/lib/ | ./usr/include/ | ./usr/share/ | ./usr/share/man/) ;;
+      ./usr/bin/* | ./usr/share/man/man1/* | "$lib"/* | ./usr/include/twirlix/* | ./usr/share/doc/*) ;;
       *) fail "$package: $file is not where Debian puts such a file" ;;
     esac
   done <<<"$listing"

@@ -46,10 +46,10 @@ shared_libraries() {  # the install's library folder
   local name file soname
   for name in twirlix twirlix_effect twirlix_host twirlix_platform; do
     file="$1/lib$name.so.1"
-    [ -L "$file" ] && [ -f "$1/lib$name.so.1.0.0" ] && [ -L "$1/lib$name.so" ] || {
+    if ! [ -L "$file" ] || ! [ -f "$1/lib$name.so.1.0.0" ] || ! [ -L "$1/lib$name.so" ]; then
       echo "$1 holds no lib$name.so.1.0.0 with its links lib$name.so.1 and lib$name.so" >&2
       exit 1
-    }
+    fi
     soname=$(readelf -d "$file" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
     [ "$soname" = "lib$name.so.1" ] || {
       echo "lib$name.so.1 has the SONAME '$soname'" >&2
