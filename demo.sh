@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Twirlix (release preset) and renders the demo: the built-in sample form's two showings
-# on the built-in desktop, opening and closing with a full turn each, to out/twirlix-demo.gif.
+# Builds the twirlix tool (release preset) and renders the demo: the built-in sample form's two
+# showings on the built-in desktop, opening and closing with a full turn each, to
+# out/twirlix-demo.gif.
 # Installs the Debian packages the build needs when they are missing. The build's and the
 # render's reports go to standard error; standard output gets the GIF's path alone.
 #
@@ -10,13 +11,14 @@ cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 
+# Only the twirlix program and what it links: the tests and benchmarks are for developers.
 build_dir="${TWIRLIX_DEMO_BUILD_DIR:-build/release}"
 if [ -n "${TWIRLIX_DEMO_BUILD_DIR:-}" ]; then
   cmake --preset release -B "$build_dir" >&2
-  cmake --build "$build_dir" >&2
+  cmake --build "$build_dir" --target twirlix_tool >&2
 else
   cmake --preset release >&2
-  cmake --build --preset release >&2
+  cmake --build --preset release --target twirlix_tool >&2
 fi
 
 # 23 opening frames grow the picture from 8 pixels wide while it turns once clockwise; 23 closing

@@ -5,10 +5,19 @@
 #
 # Used inside the project and installed with its CMake package, for programs of one's own that
 # host the installed packages.
+#
+# The static archives, also where the libraries are shared: a shared library exports only its
+# public face, and a package needs the rest of the host too.
 function(twirlix_export_host target)
+  set(host Twirlix::host)
+  set(platform Twirlix::platform)
+  if(TARGET Twirlix::host_static)
+    set(host Twirlix::host_static)
+    set(platform Twirlix::platform_static)
+  endif()
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
-  target_link_libraries(${target} PRIVATE Twirlix::host Twirlix::platform)
+  target_link_libraries(${target} PRIVATE ${host} ${platform})
   target_link_options(${target} PRIVATE
-    "LINKER:--whole-archive" "$<TARGET_FILE:Twirlix::host>" "$<TARGET_FILE:Twirlix::platform>"
+    "LINKER:--whole-archive" "$<TARGET_FILE:${host}>" "$<TARGET_FILE:${platform}>"
     "LINKER:--no-whole-archive")
 endfunction()

@@ -9,6 +9,14 @@
 # (packages, tools, tests, benchmarks, fuzzers) through the top folder's include_directories. A
 # target's own include directories come before those it inherits, so inside the project a header
 # is always found in the source tree and never in the copy: one file, one #pragma once.
+#
+# Static and shared. Every library is a static archive, which is what the project's own programs,
+# packages and tests link: they use the libraries' internal functions too, and a program that
+# hosts packages contains the host and platform whole (cmake/TwirlixExportHost.cmake). With
+# BUILD_SHARED_LIBS=ON each library is also built as a shared one (libtwirlix.so.1 and so on,
+# SONAME with the major version) from the same sources, with every symbol hidden but those its
+# public headers mark (platform/api.h); Twirlix::<name> is then the shared library, for users and
+# for installs, and Twirlix::<name>_static the archive.
 
 set(TWIRLIX_PUBLIC_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include/twirlix)
 set(TWIRLIX_INSTALL_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/twirlix)
@@ -22,8 +30,17 @@ set(TWIRLIX_PACKAGE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/twirlix)
 #   own sources, and the given public headers (paths from the project root) copied and installed.
 function(twirlix_library target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME" "HEADERS")
-  add_library(Twirlix::${arg_NAME} ALIAS ${target})
-  set_target_properties(${target} PROPERTIES EXPORT_NAME ${arg_NAME})
+  add_library(Twirlix::${arg_NAME}_static ALIAS ${target})
+  if(BUILD_SHARED_LIBS)
+    set_target_properties(${target} PROPERTIES EXPORT_NAME ${arg_NAME}_static)
+    # At the end of the library's own list, once its options and dependencies are all set. A
+    # deferred call reads its arguments when it runs: they are written into it here.
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER CALL twirlix_shared_library [[${target}]] [[${arg_NAME}]])")
+  else()
+    add_library(Twirlix::${arg_NAME} ALIAS ${target})
+    set_target_properties(${target} PROPERTIES EXPORT_NAME ${arg_NAME})
+  endif()
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_include_directories(${target}
     PUBLIC $<BUILD_INTERFACE:${TWIRLIX_PUBLIC_INCLUDE_DIR}>
@@ -33,11 +50,56 @@ function(twirlix_library target)
     configure_file(${TWIRLIX_ROOT}/${header} ${TWIRLIX_PUBLIC_INCLUDE_DIR}/${header} COPYONLY)
     get_filename_component(folder ${header} DIRECTORY)
     if(TWIRLIX_INSTALL)
-      install(FILES ${TWIRLIX_ROOT}/${header} DESTINATION ${TWIRLIX_INSTALL_INCLUDE_DIR}/${folder})
+      install(FILES ${TWIRLIX_ROOT}/${header} DESTINATION ${TWIRLIX_INSTALL_INCLUDE_DIR}/${folder}
+              COMPONENT development)
     endif()
   endforeach()
   set_property(GLOBAL APPEND PROPERTY TWIRLIX_PUBLIC_HEADERS ${arg_HEADERS})
   set_property(GLOBAL APPEND PROPERTY TWIRLIX_LIBRARIES ${target})
+endfunction()
+
+# twirlix_shared_library(target name): the shared twin of the static library `target`, from the
+# same sources with the same options, include directories and dependencies (their shared twins
+# where they are ours), symbols hidden unless marked. Its sources see TWIRLIX_<NAME>_BUILDING
+# (TWIRLIX_BUILDING for the component), which makes the marks exports.
+function(twirlix_shared_library target name)
+  set(shared ${target}_shared)
+  get_target_property(sources ${target} SOURCES)
+  add_library(${shared} SHARED ${sources})
+  add_library(Twirlix::${name} ALIAS ${shared})
+  foreach(property IN ITEMS COMPILE_OPTIONS COMPILE_DEFINITIONS INCLUDE_DIRECTORIES
+                   COMPILE_FEATURES INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_FEATURES
+                   INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS LINK_LIBRARIES
+                   INTERFACE_LINK_LIBRARIES)
+    get_target_property(values ${target} ${property})
+    if(NOT values)
+      continue()
+    endif()
+    set(twins "")
+    foreach(value IN LISTS values)
+      if(TARGET ${value}_shared AND value MATCHES "^twirlix(_[a-z]+)?$")
+        set(value ${value}_shared)
+      endif()
+      list(APPEND twins "${value}")
+    endforeach()
+    set_property(TARGET ${shared} PROPERTY ${property} "${twins}")
+  endforeach()
+  if(name STREQUAL "twirlix")
+    set(building TWIRLIX_BUILDING)
+  else()
+    string(TOUPPER "TWIRLIX_${name}_BUILDING" building)
+  endif()
+  set_target_properties(${shared} PROPERTIES
+    OUTPUT_NAME ${target} EXPORT_NAME ${name} DEFINE_SYMBOL ${building}
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(WIN32)
+    # dllexport while it is built, dllimport for whoever links it (platform/api.h).
+    target_compile_definitions(${shared} PUBLIC TWIRLIX_SHARED_LIBS)
+  elseif(NOT APPLE)
+    target_link_options(${shared} PRIVATE "LINKER:--no-undefined")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TWIRLIX_SHARED_LIBRARIES ${shared})
 endfunction()
 
 # Fails the configuration when a public header includes one of ours that is not public: the
@@ -66,7 +128,7 @@ endfunction()
 # twirlix_dependency(package [PKG_CONFIG module]): records that a library links an imported
 # target of `package` (found with find_package beside the call), so that the installed CMake
 # package finds it too, through find_dependency, before it names the target; and that twirlix.pc
-# requires the pkg-config `module` (the libraries are static: whoever links them links it too).
+# requires the pkg-config `module` (the static libraries' users link it too).
 #   find_package(X11 REQUIRED)
 #   target_link_libraries(twirlix_platform PUBLIC X11::X11)
 #   twirlix_dependency(X11 PKG_CONFIG x11)

@@ -102,6 +102,7 @@
 #include <string>
 #include <utility>
 
+#include "component/api.h"
 #include "effect/frame_event.h"
 #include "effect/handle_guard.h"
 #include "effect/inputs.h"
@@ -112,7 +113,7 @@ namespace host {
 class TForm;
 }
 
-class TTwirlix : public host::TComponent {
+class TWIRLIX_API TTwirlix : public host::TComponent {
  public:
   // The owner must be a TForm: another class raises host::EInvalidCast, none raises
   // std::invalid_argument.

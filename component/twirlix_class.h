@@ -3,4 +3,6 @@
 // through RegisterComponents, which registers it too.
 #pragma once
 
-void register_twirlix_class();
+#include "component/api.h"
+
+TWIRLIX_API void register_twirlix_class();

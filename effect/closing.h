@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "effect/api.h"
 #include "effect/frame_event.h"
 #include "effect/inputs.h"
 #include "platform/win32.h"
@@ -13,8 +14,8 @@ namespace effect {
 
 // Plays the closing from the picture of `image_width` × `image_height` held in `image_dc`, which
 // stays the caller's to release.
-void play_closing(const FormRect& form, const EffectSettings& settings,
-                  const FrameListener& listener, platform::HDC image_dc, std::uint16_t image_width,
-                  std::uint16_t image_height);
+TWIRLIX_EFFECT_API void play_closing(const FormRect& form, const EffectSettings& settings,
+                                     const FrameListener& listener, platform::HDC image_dc,
+                                     std::uint16_t image_width, std::uint16_t image_height);
 
 }  // namespace effect

@@ -3,6 +3,7 @@
 // reaches the shorter side.
 #pragma once
 
+#include "effect/api.h"
 #include "effect/frame_event.h"
 #include "effect/handle_guard.h"
 #include "effect/inputs.h"
@@ -13,7 +14,8 @@ namespace effect {
 // returns false, drawing nothing, when it does not. The decoded picture is left in a memory
 // context of its own, its section selected, in `image_dc` and `image_bitmap`, for the closing
 // effect; the caller owns both from then on (neither is set when there is no stored pair).
-bool play_opening(const PairNames& names, const FormRect& form, const EffectSettings& settings,
-                  const FrameListener& listener, OwnedDC& image_dc, OwnedBitmap& image_bitmap);
+TWIRLIX_EFFECT_API bool play_opening(const PairNames& names, const FormRect& form,
+                                     const EffectSettings& settings, const FrameListener& listener,
+                                     OwnedDC& image_dc, OwnedBitmap& image_bitmap);
 
 }  // namespace effect

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "effect/api.h"
+
 namespace effect {
 
 constexpr std::uint32_t kWaitForever = 0xFFFFFFFFu;
@@ -15,6 +17,6 @@ constexpr std::uint32_t pause_length(std::uint32_t milliseconds) {
   return milliseconds == kWaitForever ? kLongestEndingPause : milliseconds;
 }
 
-void effect_pause(std::uint32_t milliseconds);
+TWIRLIX_EFFECT_API void effect_pause(std::uint32_t milliseconds);
 
 }  // namespace effect

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/api.h"
 #include "platform/surface.h"
 #include "platform/win32.h"
 
@@ -24,7 +25,7 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-class Display {
+class TWIRLIX_PLATFORM_API Display {
  public:
   virtual ~Display() = default;
 
@@ -53,17 +54,17 @@ class Display {
 };
 
 // A display in memory, fully deterministic: the desktop picture fills the screen under the windows.
-std::unique_ptr<Display> make_headless_display(Surface desktop);
-std::unique_ptr<Display> make_headless_display(int width, int height);
+TWIRLIX_PLATFORM_API std::unique_ptr<Display> make_headless_display(Surface desktop);
+TWIRLIX_PLATFORM_API std::unique_ptr<Display> make_headless_display(int width, int height);
 
-Display& current_display();
+TWIRLIX_PLATFORM_API Display& current_display();
 // Installs a display and gives back the one it replaces (null if none was made yet). Windows of
 // the old display stay with it; handles of device contexts on its screen stay valid and draw on
 // the new one.
-std::unique_ptr<Display> set_display(std::unique_ptr<Display> display);
+TWIRLIX_PLATFORM_API std::unique_ptr<Display> set_display(std::unique_ptr<Display> display);
 
 // Puts a display in place for a scope and the previous one back at its end (tests, tools).
-class DisplayScope {
+class TWIRLIX_PLATFORM_API DisplayScope {
  public:
   explicit DisplayScope(std::unique_ptr<Display> display);
   ~DisplayScope();

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/api.h"
+
 namespace platform {
 
 // Bytes in one row of a 24-bit picture `width` pixels wide: width × 3 rounded up to a
@@ -23,7 +25,7 @@ struct Color {
   friend bool operator==(const Color&, const Color&) = default;
 };
 
-class Surface {
+class TWIRLIX_PLATFORM_API Surface {
  public:
   Surface() = default;
   // All bytes zero: black pixels and zero padding. A width or height of 0 gives an empty surface.
@@ -69,7 +71,7 @@ class Surface {
 
 // Copies the part of a width × height rectangle that lies inside both surfaces, from
 // (source_x, source_y) of `source` to (x, y) of `target`. Pixels outside either keep their bytes.
-void copy_clipped(Surface& target, int x, int y, int width, int height, const Surface& source,
-                  int source_x, int source_y);
+TWIRLIX_PLATFORM_API void copy_clipped(Surface& target, int x, int y, int width, int height,
+                                       const Surface& source, int source_x, int source_y);
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/api.h"
+
 #ifdef _WIN32
 
 #ifndef NOMINMAX
@@ -100,15 +102,15 @@ using ::WriteFile;
 // thin wrappers that count what is alive (platform/windows/tracked_handles.h), since neither
 // Windows nor Wine can be asked for those counts per kind: GetGuiResources gives one total, and
 // Wine answers it with 0.
-HDC GetDC(HWND window);
-int ReleaseDC(HWND window, HDC dc);
-HDC CreateCompatibleDC(HDC dc);
-BOOL DeleteDC(HDC dc);
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
-                         DWORD offset);
-BOOL DeleteObject(HGDIOBJ object);
-HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style);
-BOOL CloseHandle(HANDLE handle);
+TWIRLIX_PLATFORM_API HDC GetDC(HWND window);
+TWIRLIX_PLATFORM_API int ReleaseDC(HWND window, HDC dc);
+TWIRLIX_PLATFORM_API HDC CreateCompatibleDC(HDC dc);
+TWIRLIX_PLATFORM_API BOOL DeleteDC(HDC dc);
+TWIRLIX_PLATFORM_API HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage,
+                                              void** bits, HANDLE section, DWORD offset);
+TWIRLIX_PLATFORM_API BOOL DeleteObject(HGDIOBJ object);
+TWIRLIX_PLATFORM_API HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style);
+TWIRLIX_PLATFORM_API BOOL CloseHandle(HANDLE handle);
 
 // OpenFile gives an HFILE; the read, write and close calls take a HANDLE.
 inline HANDLE file_handle(HFILE file) {
@@ -192,36 +194,38 @@ struct OFSTRUCT {
 struct OVERLAPPED;
 
 // user32
-HDC GetDC(HWND window);
-int ReleaseDC(HWND window, HDC dc);
-BOOL ShowWindow(HWND window, int command);
+TWIRLIX_PLATFORM_API HDC GetDC(HWND window);
+TWIRLIX_PLATFORM_API int ReleaseDC(HWND window, HDC dc);
+TWIRLIX_PLATFORM_API BOOL ShowWindow(HWND window, int command);
 
 // gdi32
-HDC CreateCompatibleDC(HDC dc);
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
-                         DWORD offset);
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int source_x, int source_y,
-            DWORD rop);
-BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int source_x,
-                int source_y, int source_width, int source_height, DWORD rop);
-int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
-              UINT usage);
-int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
-              const BITMAPINFO* info, UINT usage);
-int SaveDC(HDC dc);
-BOOL RestoreDC(HDC dc, int saved);
-BOOL DeleteObject(HGDIOBJ object);
-BOOL DeleteDC(HDC dc);
+TWIRLIX_PLATFORM_API HDC CreateCompatibleDC(HDC dc);
+TWIRLIX_PLATFORM_API HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage,
+                                              void** bits, HANDLE section, DWORD offset);
+TWIRLIX_PLATFORM_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+TWIRLIX_PLATFORM_API BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source,
+                                 int source_x, int source_y, DWORD rop);
+TWIRLIX_PLATFORM_API BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source,
+                                     int source_x, int source_y, int source_width,
+                                     int source_height, DWORD rop);
+TWIRLIX_PLATFORM_API int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits,
+                                   BITMAPINFO* info, UINT usage);
+TWIRLIX_PLATFORM_API int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
+                                   const BITMAPINFO* info, UINT usage);
+TWIRLIX_PLATFORM_API int SaveDC(HDC dc);
+TWIRLIX_PLATFORM_API BOOL RestoreDC(HDC dc, int saved);
+TWIRLIX_PLATFORM_API BOOL DeleteObject(HGDIOBJ object);
+TWIRLIX_PLATFORM_API BOOL DeleteDC(HDC dc);
 
 // kernel32
-DWORD GetTempPathA(DWORD length, char* buffer);
-HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style);
-BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* bytes_read, OVERLAPPED* overlapped);
-BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_written,
-               OVERLAPPED* overlapped);
-BOOL CloseHandle(HANDLE handle);
-void Sleep(DWORD milliseconds);
+TWIRLIX_PLATFORM_API DWORD GetTempPathA(DWORD length, char* buffer);
+TWIRLIX_PLATFORM_API HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style);
+TWIRLIX_PLATFORM_API BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* bytes_read,
+                                   OVERLAPPED* overlapped);
+TWIRLIX_PLATFORM_API BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes,
+                                    DWORD* bytes_written, OVERLAPPED* overlapped);
+TWIRLIX_PLATFORM_API BOOL CloseHandle(HANDLE handle);
+TWIRLIX_PLATFORM_API void Sleep(DWORD milliseconds);
 
 // OpenFile gives an HFILE; the read, write and close calls take a HANDLE.
 inline HANDLE file_handle(HFILE file) {

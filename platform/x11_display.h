@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/api.h"
 #include "platform/display.h"
 
 namespace platform {
@@ -30,12 +31,12 @@ struct X11Options {
   bool allow_shared_memory = true;
 };
 
-class X11Error : public std::runtime_error {
+class TWIRLIX_PLATFORM_API X11Error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-class X11Display : public Display {
+class TWIRLIX_PLATFORM_API X11Display : public Display {
  public:
   // Which transfer the screen goes through: MIT-SHM, or plain XGetImage/XPutImage.
   virtual bool shared_memory() const = 0;
@@ -49,6 +50,6 @@ class X11Display : public Display {
 };
 
 // Throws X11Error when the server cannot be reached or its screen is not 24-bit TrueColor.
-std::unique_ptr<X11Display> make_x11_display(const X11Options& options);
+TWIRLIX_PLATFORM_API std::unique_ptr<X11Display> make_x11_display(const X11Options& options);
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# CI: Twirlix as a user gets it. Builds a release configured for /usr (libraries, packages and
-# tools; no tests or benchmarks), installs it into a scratch prefix, compiles each installed
-# header alone, runs the installed programs and builds tests/consumer against that prefix with
-# find_package, then with pkg-config alone; builds it once more through add_subdirectory of this
-# tree; makes the .deb and checks what it holds and needs, then builds the consumer against the
-# unpacked .deb. Every consumer build runs the program.
+# CI: Twirlix as a user gets it. Builds a release configured for /usr with shared libraries
+# (libraries, packages and tools; no tests or benchmarks), installs it into a scratch prefix,
+# checks each shared library's SONAME and that it exports its public face alone, compiles each
+# installed header alone, runs the installed programs and builds tests/consumer against that
+# prefix with find_package (the shared libraries), then with pkg-config alone; builds it once
+# more through add_subdirectory of this tree (the static ones); makes the three .debs and checks
+# what they hold and need, and lintian's verdict on them (scripts/check-deb.sh), then builds the
+# consumer against the unpacked .debs. Every consumer build runs the program.
 #
 # TWIRLIX_JOBS sets the build's parallelism (default: every core).
 set -euo pipefail
@@ -20,14 +22,54 @@ export TMPDIR="$work/tmp"
 
 step() { echo "== consumer check: $*"; }
 
-step "release build for /usr"
+# lintian judges the .debs (scripts/check-deb.sh).
+if ! dpkg -s lintian >/dev/null 2>&1; then
+  echo "installing: lintian" >&2
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq -o DPkg::Lock::Timeout=600
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=600 \
+    lintian >/dev/null
+fi
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+
+step "release build for /usr, with shared libraries"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DTWIRLIX_TESTS=OFF -DTWIRLIX_BENCH=OFF >/dev/null
+  -DBUILD_SHARED_LIBS=ON -DTWIRLIX_TESTS=OFF -DTWIRLIX_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
 
 step "installed into a scratch prefix"
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
+
+shared_libraries() {  # the install's library folder
+  local name file soname
+  for name in twirlix twirlix_effect twirlix_host twirlix_platform; do
+    file="$1/lib$name.so.1"
+    if ! [ -L "$file" ] || ! [ -f "$1/lib$name.so.1.0.0" ] || ! [ -L "$1/lib$name.so" ]; then
+      echo "$1 holds no lib$name.so.1.0.0 with its links lib$name.so.1 and lib$name.so" >&2
+      exit 1
+    fi
+    soname=$(readelf -d "$file" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+    [ "$soname" = "lib$name.so.1" ] || {
+      echo "lib$name.so.1 has the SONAME '$soname'" >&2
+      exit 1
+    }
+    # Only the public face: nothing of our layer's insides, the kernels or any unnamed namespace.
+    if nm -D --defined-only -C "$file" | grep -E 'platform::layer|effect::compose|anonymous namespace'; then
+      echo "lib$name.so.1 exports more than its public face" >&2
+      exit 1
+    fi
+    echo "lib$name.so.1: SONAME $soname, $(nm -D --defined-only "$file" | wc -l) symbols exported"
+  done
+  nm -D --defined-only -C "$1/libtwirlix.so.1" | grep -q 'TTwirlix::Rotate_Create()' || {
+    echo "libtwirlix.so.1 does not export TTwirlix::Rotate_Create" >&2
+    exit 1
+  }
+}
+
+step "the shared libraries"
+shared_libraries "$prefix/lib/$multiarch"
 
 consumer_cmake() {  # name, then the consumer's configure options
   local name=$1
@@ -62,8 +104,18 @@ installed_programs() {  # the install's prefix
 step "the installed programs"
 installed_programs "$prefix"
 
+links_shared() {  # a consumer program
+  readelf -d "$1" | grep -q 'NEEDED.*\[libtwirlix\.so\.1\]' || {
+    echo "$1 does not link libtwirlix.so.1" >&2
+    exit 1
+  }
+}
+
+# The scratch prefix is no folder the dynamic loader searches, and the libraries carry no search
+# path of their own (Debian forbids one): say where they are.
 step "find_package against the prefix"
-consumer_cmake find_package -DCMAKE_PREFIX_PATH="$prefix"
+LD_LIBRARY_PATH="$prefix/lib/$multiarch" consumer_cmake find_package -DCMAKE_PREFIX_PATH="$prefix"
+links_shared "$work/find_package/twirlix_consumer"
 
 step "pkg-config against the prefix"
 pc_dir=$(dirname "$(find "$prefix" -name twirlix.pc)")
@@ -71,18 +123,24 @@ mkdir -p "$work/pkg-config"
 # shellcheck disable=SC2046  # the flags are words
 c++ -std=c++20 -o "$work/pkg-config/twirlix_consumer" tests/consumer/consumer.cpp \
   $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs twirlix)
-"$work/pkg-config/twirlix_consumer"
+links_shared "$work/pkg-config/twirlix_consumer"
+LD_LIBRARY_PATH="$prefix/lib/$multiarch" "$work/pkg-config/twirlix_consumer"
 
-step "add_subdirectory of the source tree"
+step "add_subdirectory of the source tree (static libraries)"
 consumer_cmake add_subdirectory -DTWIRLIX_SOURCE_DIR="$root"
 
-step "the .deb"
+step "the .debs"
+rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/twirlix_*_amd64.deb 2>/dev/null || ls "$build"/twirlix_*.deb)
-scripts/check-deb.sh "$deb"
+debs=("$build"/*.deb)
+scripts/check-deb.sh "${debs[@]}"
 
-step "the .deb's programs and find_package against it, unpacked"
-dpkg-deb -x "$deb" "$work/deb"
+step "the .debs' libraries and programs, and find_package against them, unpacked"
+for deb in "${debs[@]}"; do
+  dpkg-deb -x "$deb" "$work/deb"
+done
+shared_libraries "$work/deb/usr/lib/$multiarch"
 installed_programs "$work/deb/usr"
-consumer_cmake deb -DCMAKE_PREFIX_PATH="$work/deb/usr"
+LD_LIBRARY_PATH="$work/deb/usr/lib/$multiarch" consumer_cmake deb_consumer -DCMAKE_PREFIX_PATH="$work/deb/usr"
+links_shared "$work/deb_consumer/twirlix_consumer"
 echo "consumer check: passed"

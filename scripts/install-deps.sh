@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Twirlix builds and tests with, only those missing.
+# Installs the Debian packages Twirlix builds and tests with, only those missing, and says on
+# standard error which it installs, or that none is missing.
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config libpng-dev libgif-dev libx11-dev libgtest-dev libgmock-dev
           libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev)
@@ -9,10 +10,13 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}" >&2
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=600 "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#packages[@]} Debian packages the build needs are installed" >&2
+  exit 0
 fi
+echo "install-deps: installing ${#missing[@]} Debian package(s) with apt-get: ${missing[*]}" >&2
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=600 "${missing[@]}" >/dev/null
+echo "install-deps: installed ${missing[*]}" >&2

@@ -12,6 +12,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "host/api.h"
+
 namespace host {
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -66,17 +68,18 @@ struct MessageDlgCall {
   int help_ctx = 0;
 };
 
-class MessagePresenter {
+class TWIRLIX_HOST_API MessagePresenter {
  public:
   virtual ~MessagePresenter() = default;
   virtual int present(const MessageDlgCall& call) = 0;  // gives the modal result
 };
 
-int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int help_ctx);
+TWIRLIX_HOST_API int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
+                                int help_ctx);
 
 // Puts a presenter in place for a scope and the previous one back at its end. The presenter must
 // outlive the scope.
-class MessagePresenterScope {
+class TWIRLIX_HOST_API MessagePresenterScope {
  public:
   explicit MessagePresenterScope(MessagePresenter& presenter);
   ~MessagePresenterScope();

@@ -4,11 +4,12 @@
 
 #include <vector>
 
+#include "host/api.h"
 #include "host/dialogs/message_dlg.h"
 
 namespace host {
 
-class MessageDlgRecorder : public MessagePresenter {
+class TWIRLIX_HOST_API MessageDlgRecorder : public MessagePresenter {
  public:
   explicit MessageDlgRecorder(int answer = mrOk) : answer_(answer), scope_(*this) {}
 

@@ -6,19 +6,21 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/api.h"
+
 namespace host {
 
-class EFilerError : public std::runtime_error {
+class TWIRLIX_HOST_API EFilerError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-class EClassNotFound : public EFilerError {
+class TWIRLIX_HOST_API EClassNotFound : public EFilerError {
  public:
   using EFilerError::EFilerError;
 };
 
-class EReadError : public EFilerError {
+class TWIRLIX_HOST_API EReadError : public EFilerError {
  public:
   EReadError(int line, const std::string& message)
       : EFilerError(line > 0 ? "line " + std::to_string(line) + ": " + message : message),
@@ -29,7 +31,7 @@ class EReadError : public EFilerError {
   int line_;
 };
 
-class EWriteError : public EFilerError {
+class TWIRLIX_HOST_API EWriteError : public EFilerError {
  public:
   using EFilerError::EFilerError;
 };

@@ -20,19 +20,20 @@
 #include <memory>
 #include <string_view>
 
-#include "host/objects/TForm.h"
+#include "host/api.h"
 #include "host/formfile/filer_error.h"
+#include "host/objects/TForm.h"
 
 namespace host {
 
 // Makes the form of the stored class (TForm or a registered class derived from it).
-std::unique_ptr<TForm> read_form(std::string_view text);
+TWIRLIX_HOST_API std::unique_ptr<TForm> read_form(std::string_view text);
 // Fills a form that exists; the stored class must be the form's class or one of its ancestors.
-void read_form(std::string_view text, TForm& form);
+TWIRLIX_HOST_API void read_form(std::string_view text, TForm& form);
 
 // The same from a file (at most max_form_file_bytes long).
 constexpr std::uintmax_t max_form_file_bytes = 16 << 20;
-std::unique_ptr<TForm> load_form_file(const std::filesystem::path& path);
-void load_form_file(const std::filesystem::path& path, TForm& form);
+TWIRLIX_HOST_API std::unique_ptr<TForm> load_form_file(const std::filesystem::path& path);
+TWIRLIX_HOST_API void load_form_file(const std::filesystem::path& path, TForm& form);
 
 }  // namespace host

@@ -9,13 +9,14 @@
 #include <filesystem>
 #include <string>
 
-#include "host/objects/TForm.h"
+#include "host/api.h"
 #include "host/formfile/filer_error.h"
+#include "host/objects/TForm.h"
 
 namespace host {
 
-std::string write_form(const TForm& form);
+TWIRLIX_HOST_API std::string write_form(const TForm& form);
 // Raises EWriteError when the file cannot be written.
-void save_form_file(const std::filesystem::path& path, const TForm& form);
+TWIRLIX_HOST_API void save_form_file(const std::filesystem::path& path, const TForm& form);
 
 }  // namespace host

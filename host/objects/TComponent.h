@@ -9,11 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "host/api.h"
 #include "host/objects/TObject.h"
 
 namespace host {
 
-class TComponent : public TObject {
+class TWIRLIX_HOST_API TComponent : public TObject {
  public:
   explicit TComponent(TComponent* owner) : owner_(owner) {}
   ~TComponent() override;

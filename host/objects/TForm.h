@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "host/api.h"
 #include "host/objects/TComponent.h"
 #include "platform/surface.h"
 #include "platform/win32.h"
@@ -22,7 +23,7 @@ class Display;
 
 namespace host {
 
-class TForm : public TComponent {
+class TWIRLIX_HOST_API TForm : public TComponent {
  public:
   using Painter = std::function<platform::Surface(int width, int height)>;
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "host/api.h"
+
 namespace host {
 
 class TComponent;
@@ -20,7 +22,7 @@ struct ClassInfo;
 struct PublishedProperty;
 using TClass = const ClassInfo*;
 
-struct ClassInfo {
+struct TWIRLIX_HOST_API ClassInfo {
   std::string name;
   TClass parent = nullptr;
   // The virtual constructor: makes an instance owned by `owner` (see make_owned); null for a
@@ -34,12 +36,12 @@ struct ClassInfo {
   bool inherits_from(TClass other) const;
 };
 
-class EInvalidCast : public std::runtime_error {
+class TWIRLIX_HOST_API EInvalidCast : public std::runtime_error {
  public:
   EInvalidCast() : std::runtime_error("Invalid class typecast") {}
 };
 
-class TObject {
+class TWIRLIX_HOST_API TObject {
  public:
   virtual ~TObject() = default;
   static TClass StaticClass();

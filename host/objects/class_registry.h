@@ -6,18 +6,20 @@
 #include <string_view>
 #include <vector>
 
+#include "host/api.h"
 #include "host/objects/TObject.h"
 
 namespace host {
 
 // Registering a class again does nothing; a different class of a name already taken raises
 // EFilerError. A null class raises std::invalid_argument.
-void register_class(TClass cls);
+TWIRLIX_HOST_API void register_class(TClass cls);
 // Forgets the class (a package that goes away takes its classes with it); unknown: nothing.
-void unregister_class(TClass cls);
+TWIRLIX_HOST_API void unregister_class(TClass cls);
 
-TClass find_class(std::string_view name);  // null when none is registered by that name
-TClass get_class(std::string_view name);   // raises EClassNotFound when none is
-std::vector<TClass> registered_classes();  // in the order they were registered
+TWIRLIX_HOST_API TClass
+find_class(std::string_view name);  // null when none is registered by that name
+TWIRLIX_HOST_API TClass get_class(std::string_view name);   // raises EClassNotFound when none is
+TWIRLIX_HOST_API std::vector<TClass> registered_classes();  // in the order they were registered
 
 }  // namespace host

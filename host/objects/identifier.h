@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "host/api.h"
+
 namespace host {
 
-bool is_identifier(std::string_view text);
-bool same_identifier(std::string_view a, std::string_view b);
+TWIRLIX_HOST_API bool is_identifier(std::string_view text);
+TWIRLIX_HOST_API bool same_identifier(std::string_view a, std::string_view b);
 // The identifier in ASCII lower case: equal keys for exactly the names same_identifier takes
 // as one, for looking names up in a hash table.
-std::string identifier_key(std::string_view text);
+TWIRLIX_HOST_API std::string identifier_key(std::string_view text);
 
 }  // namespace host

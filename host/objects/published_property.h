@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "host/api.h"
 #include "host/objects/TObject.h"
 
 namespace host {
@@ -25,7 +26,7 @@ namespace host {
 enum class PropertyKind { UInt16, Int32, Double, UInt32, String };
 using PropertyValue = std::variant<std::uint16_t, std::int32_t, double, std::uint32_t, std::string>;
 
-const char* kind_name(PropertyKind kind);
+TWIRLIX_HOST_API const char* kind_name(PropertyKind kind);
 inline PropertyKind kind_of(const PropertyValue& value) {
   return static_cast<PropertyKind>(value.index());
 }
@@ -40,15 +41,15 @@ struct PublishedProperty {
 };
 
 // The class's own properties and the inherited ones, the root class's first.
-std::vector<PublishedProperty> all_published(TClass cls);
+TWIRLIX_HOST_API std::vector<PublishedProperty> all_published(TClass cls);
 // The property of that name (compared as identifiers), or null. The pointer is into the table
 // given, which must outlive it (a temporary table is refused at compile time).
-const PublishedProperty* find_published(const std::vector<PublishedProperty>& properties,
-                                        std::string_view name);
+TWIRLIX_HOST_API const PublishedProperty* find_published(
+    const std::vector<PublishedProperty>& properties, std::string_view name);
 const PublishedProperty* find_published(std::vector<PublishedProperty>&&,
                                         std::string_view) = delete;
 // The property of that name of the class or an ancestor, or none.
-std::optional<PublishedProperty> find_published(TClass cls, std::string_view name);
+TWIRLIX_HOST_API std::optional<PublishedProperty> find_published(TClass cls, std::string_view name);
 
 namespace detail {
 template <class V>

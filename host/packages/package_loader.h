@@ -52,22 +52,23 @@
 #include <string_view>
 #include <vector>
 
+#include "host/api.h"
 #include "host/objects/TObject.h"
 #include "host/packages/package_info.h"
 #include "host/packages/resources.h"
 
 namespace host {
 
-class EPackageError : public std::runtime_error {
+class TWIRLIX_HOST_API EPackageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // The packages a host of a generation provides: 7 gives rtl70 and vcl70, 6 rtl60 and vcl60, 5
 // vcl50 alone. Raises std::invalid_argument for any other generation.
-std::vector<std::string> provided_packages(int generation);
+TWIRLIX_HOST_API std::vector<std::string> provided_packages(int generation);
 
-class LoadedPackage {
+class TWIRLIX_HOST_API LoadedPackage {
  public:
   ~LoadedPackage();  // unloads: see above
   LoadedPackage(const LoadedPackage&) = delete;
@@ -108,7 +109,7 @@ class LoadedPackage {
   std::vector<TClass> classes_;
 };
 
-class PackageLoader {
+class TWIRLIX_HOST_API PackageLoader {
  public:
   // A host of that generation (5, 6 or 7; std::invalid_argument otherwise).
   explicit PackageLoader(int generation);
@@ -144,6 +145,6 @@ class PackageLoader {
 
 // The symbol under which a module exports its Register procedure: the mangled name of
 // `module::Register()`, e.g. "_ZN9Twirlixd78RegisterEv" for module Twirlixd7.
-std::string register_symbol(std::string_view module);
+TWIRLIX_HOST_API std::string register_symbol(std::string_view module);
 
 }  // namespace host

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/api.h"
 #include "host/objects/TObject.h"
 
 namespace host {
@@ -27,7 +28,7 @@ struct ComponentRegistration {
   friend bool operator==(const ComponentRegistration&, const ComponentRegistration&) = default;
 };
 
-class Palette {
+class TWIRLIX_HOST_API Palette {
  public:
   // A class already on the page is not added twice; a null class raises std::invalid_argument.
   void add(std::string_view page, TClass cls);
@@ -46,10 +47,10 @@ class Palette {
   std::vector<ComponentRegistration> registrations_;
 };
 
-Palette& palette();
+TWIRLIX_HOST_API Palette& palette();
 
 // Puts an empty palette in place for a scope, and the previous one back at its end.
-class PaletteScope {
+class TWIRLIX_HOST_API PaletteScope {
  public:
   PaletteScope();
   ~PaletteScope();
@@ -60,7 +61,9 @@ class PaletteScope {
   Palette saved_;
 };
 
-void RegisterComponents(const std::string& page, std::initializer_list<TClass> classes);
-void RegisterComponents(const std::string& page, const std::vector<TClass>& classes);
+TWIRLIX_HOST_API void RegisterComponents(const std::string& page,
+                                         std::initializer_list<TClass> classes);
+TWIRLIX_HOST_API void RegisterComponents(const std::string& page,
+                                         const std::vector<TClass>& classes);
 
 }  // namespace host

@@ -12,20 +12,22 @@
 #include <string>
 #include <string_view>
 
+#include "host/api.h"
 #include "host/packages/package_info.h"
 
 namespace host {
 
 using ResourceBytes = std::span<const unsigned char>;
 
-std::span<const PackageResource> package_resources(const PackageInfoTable& table);
+TWIRLIX_HOST_API std::span<const PackageResource> package_resources(const PackageInfoTable& table);
 
-std::optional<ResourceBytes> find_resource(const PackageInfoTable& table, std::string_view type,
-                                           std::string_view name);
+TWIRLIX_HOST_API std::optional<ResourceBytes> find_resource(const PackageInfoTable& table,
+                                                            std::string_view type,
+                                                            std::string_view name);
 
-bool same_resource_name(std::string_view a, std::string_view b);
+TWIRLIX_HOST_API bool same_resource_name(std::string_view a, std::string_view b);
 
 // The description resource as UTF-8, or nullopt when the package has none.
-std::optional<std::string> description_resource(const PackageInfoTable& table);
+TWIRLIX_HOST_API std::optional<std::string> description_resource(const PackageInfoTable& table);
 
 }  // namespace host

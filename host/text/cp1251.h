@@ -10,17 +10,19 @@
 #include <string>
 #include <string_view>
 
+#include "host/api.h"
+
 namespace host {
 
 constexpr char32_t replacement_character = U'\uFFFD';
 
-char32_t cp1251_to_unicode(unsigned char byte);
-std::optional<unsigned char> unicode_to_cp1251(char32_t code_point);
+TWIRLIX_HOST_API char32_t cp1251_to_unicode(unsigned char byte);
+TWIRLIX_HOST_API std::optional<unsigned char> unicode_to_cp1251(char32_t code_point);
 
-std::string cp1251_to_utf8(std::string_view text);
-std::string utf8_to_cp1251(std::string_view text);
+TWIRLIX_HOST_API std::string cp1251_to_utf8(std::string_view text);
+TWIRLIX_HOST_API std::string utf8_to_cp1251(std::string_view text);
 
 // Appends the UTF-8 form of a code point (U+FFFD for one that is not a Unicode scalar value).
-void append_utf8(std::string& out, char32_t code_point);
+TWIRLIX_HOST_API void append_utf8(std::string& out, char32_t code_point);
 
 }  // namespace host

@@ -39,7 +39,10 @@ std::string temporary_name_beside(const std::string& path) {
         static_cast<std::uint64_t>(::getpid()) ^ reinterpret_cast<std::uintptr_t>(&random);
     std::memcpy(random, &fallback, sizeof random);
   }
-  std::string name = "." + base_name_of(path).substr(0, 200) + ".";
+  // Appended piece by piece: GCC 12 warns (-Wrestrict) of a string made by "." + a string.
+  std::string name = ".";
+  name += base_name_of(path).substr(0, 200);
+  name += '.';
   for (const std::uint8_t byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
   const std::string directory = directory_of(path);
   return (directory == "/" ? "/" : directory + "/") + name;

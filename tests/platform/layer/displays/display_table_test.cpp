@@ -50,7 +50,9 @@ TEST(DisplayTable, TheX11DisplayFailsWithItsReason) {
   } catch (const std::invalid_argument&) {
     FAIL() << "the table does not know x11";
   } catch (const std::runtime_error& error) {
-    if (!why_not.empty()) EXPECT_EQ(error.what(), why_not);
+    if (!why_not.empty()) {
+      EXPECT_EQ(error.what(), why_not);
+    }
     EXPECT_STRNE(error.what(), "");
   }
 }

@@ -18,7 +18,7 @@ namespace {
 constexpr auto far_below_the_window_manager_wait = std::chrono::milliseconds(1000);
 
 TEST_F(WinScreen, AHideReturnsWithoutWaitingForAWindowManager) {
-  const std::unique_ptr<platform::Display> display = platform::make_desktop_display();
+  const std::unique_ptr<platform::Display> display = platform::windows::make_desktop_display();
   const platform::Rect bounds{40, 50, 61, 37};
   const platform::HWND window = display->create_window(bounds);
   ASSERT_NE(window, nullptr);
