@@ -100,7 +100,8 @@ endif()
 # twirlix-play's whole run on the screen: a screen test, so its name puts it in the Xvfb phase.
 if(TARGET twirlix_play_windows)
   add_test(NAME WinScreen.PlayShowsAFormsWholeLife
-           COMMAND twirlix_play_windows --shown-ms 200 --frame-pause 0 --showings 2)
+           COMMAND twirlix_play_windows --shown-ms 200 --dobsleep-create 0 --dobsleep-close 0
+                   --showings 2)
   set_tests_properties(WinScreen.PlayShowsAFormsWholeLife PROPERTIES
     PASS_REGULAR_EXPRESSION "showing 2: opening [1-9][0-9]* frames, closing [1-9][0-9]* frames")
 endif()
