@@ -110,6 +110,26 @@ TEST(ToolHelp, EveryExampleRunsAsWritten) {
 
 // Each option has one entry in a command's help; render's --out has two on purpose, one for each
 // format.
+#ifdef TWIRLIX_MAN_PAGE
+// The page says what each exit status means, and holds the examples of --help line for line, as
+// they run (not filled into running text).
+TEST(ManPage, HasAnExitStatusAndTheExamplesAsTheyRun) {
+  ScratchDir scratch;
+  const std::string command = "gzip -dc '" TWIRLIX_MAN_PAGE "' >'" + scratch.file("page") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string page = test_support::read_file<std::string>(scratch.file("page")).value();
+  EXPECT_NE(page.find(".SH \"EXIT STATUS\"\n.TP\n.B 0\n"), std::string::npos) << page;
+  for (const char* code : {"\n.B 1\n", "\n.B 2\n"}) EXPECT_NE(page.find(code), std::string::npos);
+  const std::string help = run_tool({"--help"}, scratch).out;
+  std::string examples = help.substr(help.find("\nexamples:\n") + 11);
+  for (std::size_t at = examples.find('\\'); at != std::string::npos;
+       at = examples.find('\\', at + 2))
+    examples.replace(at, 1, "\\e");
+  EXPECT_NE(page.find(".SH EXAMPLES\n.nf\n" + examples + ".fi\n"), std::string::npos) << page;
+  EXPECT_EQ(page.find("examples:"), std::string::npos) << "the examples are filled in as text";
+}
+#endif
+
 TEST(ToolHelp, EachOptionIsExplainedOnce) {
   ScratchDir scratch;
   for (const char* command : {"render", "play", "schedule"}) {
