@@ -1,7 +1,8 @@
 # twirlix_install_program(target NAME name DESCRIPTION text [COMMANDS command...])
 #   Installs the program `target` and, where help2man is found, a man page made from its --help
-#   at build time (gzipped, as Debian keeps them), with a section that holds each command's
-#   `name command --help`, and what `name`.h2m beside the CMakeLists.txt adds. A build without help2man, or one for another
+#   and --version at build time (gzipped, as Debian keeps them), with a section that holds each
+#   command's `name command --help`, one with the examples its --help ends with, and what
+#   `name`.h2m beside the CMakeLists.txt adds (its EXIT STATUS and SEE ALSO). A build without help2man, or one for another
 #   system, whose programs cannot run here, installs the program alone and says so.
 find_program(TWIRLIX_HELP2MAN help2man)
 find_program(TWIRLIX_GZIP gzip)
@@ -29,11 +30,12 @@ function(twirlix_install_program target)
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> "-DCOMMANDS=${commands}"
             -DINCLUDE=${static_include} -DOUTPUT=${include_file}
             -P ${TWIRLIX_ROOT}/cmake/man_page_commands.cmake
-    COMMAND ${TWIRLIX_HELP2MAN} --no-info --version-string=${PROJECT_VERSION}
-            "--name=${arg_DESCRIPTION}" --include=${include_file} --output=${page}
+    COMMAND ${TWIRLIX_HELP2MAN} --no-info "--name=${arg_DESCRIPTION}" --include=${include_file} --output=${page}
             $<TARGET_FILE:${target}>
+    COMMAND ${CMAKE_COMMAND} -DPAGE=${page} -P ${TWIRLIX_ROOT}/cmake/man_page_examples.cmake
     COMMAND ${TWIRLIX_GZIP} -9nf ${page}
     DEPENDS ${target} ${static_depends} ${TWIRLIX_ROOT}/cmake/man_page_commands.cmake
+            ${TWIRLIX_ROOT}/cmake/man_page_examples.cmake
     COMMENT "Writing the man page ${arg_NAME}.1"
     VERBATIM)
   add_custom_target(${arg_NAME}_man_page ALL DEPENDS ${page}.gz)

@@ -126,7 +126,21 @@ endif()
 # twirlix-play's whole run on the screen: a screen test, so its name puts it in the Xvfb phase.
 if(TARGET twirlix_play_windows)
   add_test(NAME WinScreen.PlayShowsAFormsWholeLife
-           COMMAND twirlix_play_windows --shown-ms 200 --frame-pause 0 --showings 2)
+           COMMAND twirlix_play_windows --shown-ms 200 --dobsleep-create 0 --dobsleep-close 0
+                   --showings 2)
   set_tests_properties(WinScreen.PlayShowsAFormsWholeLife PROPERTIES
     PASS_REGULAR_EXPRESSION "showing 2: opening [1-9][0-9]* frames, closing [1-9][0-9]* frames")
+  # What it says before it shows anything: its version, and a refused value in both languages
+  # (the option names are twirlix play's, parsed by the same code).
+  add_test(NAME WinTools.PlayNamesItsVersion COMMAND twirlix_play_windows --version)
+  set_tests_properties(WinTools.PlayNamesItsVersion PROPERTIES
+    PASS_REGULAR_EXPRESSION "twirlix-play [0-9]+\\.[0-9]+\\.[0-9]+")
+  add_test(NAME WinTools.PlayRefusesAValueInBothLanguages
+           COMMAND twirlix_play_windows --dobwd-create 0)
+  set_tests_properties(WinTools.PlayRefusesAValueInBothLanguages PROPERTIES
+    PASS_REGULAR_EXPRESSION "twirlix-play: DobwdCreate cannot be 0")
+  add_test(NAME WinTools.PlayTakesTheOptionNamesOfTwirlixPlay
+           COMMAND twirlix_play_windows --size 10)
+  set_tests_properties(WinTools.PlayTakesTheOptionNamesOfTwirlixPlay PROPERTIES
+    PASS_REGULAR_EXPRESSION "--size: '10' is not of the form WxH")
 endif()

@@ -4,7 +4,9 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "host/dialogs/message_dlg_recorder.h"
 #include "host/formfile/form_reader.h"
 #include "host/formfile/form_writer.h"
 #include "host/formfile/property_literal.h"
@@ -12,9 +14,11 @@
 #include "host/objects/class_registry.h"
 #include "host/objects/published_property.h"
 #include "host/text/cp1251.h"
+#include "tools/common/command_line/refusals.h"
 #include "tools/common/replacing_file.h"
 #include "tools/common/tool_error.h"
 #include "tools/designer/commands.h"
+#include "tools/designer/report.h"
 
 namespace tools::designer {
 namespace {
@@ -46,7 +50,7 @@ host::PropertyValue value_of(const host::PublishedProperty& property, const std:
 }
 
 // Assigns through the published setter, as the object inspector would; a value the setter
-// refuses is shown by the setter's own message and the property keeps its value.
+// refuses shows the setter's own message and the property keeps its value.
 void assign(host::TComponent& component, const Assignment& assignment) {
   const std::vector<host::PublishedProperty> properties =
       host::all_published(component.ClassType());
@@ -89,7 +93,11 @@ void run_new_form(Session& session, ArgumentList& words, std::ostream& out) {
   form.SetBounds(left, top, width, height);
   host::TComponent& component = cls->create(form);  // reads the form's size: bounds come first
   component.SetName(component_name);
-  for (const Assignment& assignment : assignments) assign(component, assignment);
+  // A form file is what a designer's user ships: one with a value the component refused is not
+  // written, and the run fails as twirlix does for the same value.
+  tools::common::report_refused_values([&] {
+    for (const Assignment& assignment : assignments) assign(component, assignment);
+  });
   std::string text;
   try {
     text = host::write_form(form);
@@ -109,11 +117,16 @@ void run_read_form(Session& session, ArgumentList& words, std::ostream& out) {
   if (files.size() != 1) throw tools::common::usage_error("read-form: name one form file");
   session.ensure_packages();
   std::unique_ptr<host::TForm> form;
+  std::vector<std::string> refusals;
   try {
+    const host::MessageDlgRecorder messages;
     form = host::load_form_file(files.front());
+    for (const host::MessageDlgCall& call : messages.calls()) refusals.push_back(call.message);
   } catch (const host::EFilerError& error) {
     throw tools::common::failure(files.front() + ": " + error.what());
   }
+  // The form is shown as it loads, refused values and all: that is what read-form is for.
+  for (const std::string& refusal : refusals) report(tools::common::refusal_lines(refusal));
   out << host::write_form(*form);
 }
 

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/command_line/version.h"
 #include "tools/common/signal_cleanup.h"
 #include "tools/common/tool_error.h"
 #include "tools/designer/argument_list.h"
 #include "tools/designer/commands.h"
+#include "tools/designer/report.h"
 #include "tools/designer/session.h"
 
 namespace tools::designer {
@@ -43,22 +45,25 @@ constexpr std::array<Command, 6> commands = {{
      "                         [--width 640] [--height 480] [--component TTwirlix]\n"
      "                         [--component-name Twirlix1] [--set PROPERTY=VALUE]...\n"
      "Makes a form of that geometry with one component on it, assigns each --set value\n"
-     "through the component's published setter (a refused value shows the setter's message\n"
-     "and the property keeps its value) and writes the form file with every published\n"
-     "property. Text values may be given plain (Rastr.rrr) or as form-file literals.\n",
+     "through the component's published setter, in the order given, and writes the form file\n"
+     "with every published property. Text values may be given plain (Rastr.rrr) or as\n"
+     "form-file literals. A value the setter refuses is reported with the setter's message,\n"
+     "then in English, and nothing is written (exit status 2).\n",
      run_new_form},
     {"read-form", "read a form file and show the values it loads",
      "usage: designer read-form FILE\n"
      "Reads the form file, assigning the stored values through the published setters in\n"
-     "their table order (a refused value shows the setter's message), and prints the form\n"
-     "with the values its components hold afterwards.\n",
+     "their table order, and prints the form with the values its components hold afterwards.\n"
+     "A stored value a setter refuses is reported on standard error with the setter's message,\n"
+     "then in English; the property keeps the value it held, and the form is still printed.\n",
      run_read_form},
 }};
 
 std::string main_help() {
   std::string text =
       "usage: designer [--generation 7|6|5] [--package FILE]... COMMAND [ARGS]\n"
-      "       designer COMMAND --help\n\n"
+      "       designer COMMAND --help\n"
+      "       designer --version\n\n"
       "A command-line form designer. Every run starts a host of the given generation\n"
       "(default 7) and installs the packages named with --package; without one it installs\n"
       "PacTwirlixD<generation>.so from beside the designer or from where it was built.\n\n"
@@ -67,6 +72,13 @@ std::string main_help() {
     text += "  " + std::string(command.name);
     text += std::string(12 - command.name.size(), ' ') + std::string(command.summary) + "\n";
   }
+  text +=
+      "\nExit status: 0 on success, 1 when a package, a file or an output cannot be used, 2 for\n"
+      "a wrong command line or a value a setter refuses.\n\n"
+      "examples:\n"
+      "  designer new-form --out form.dfm --width 320 --height 240 --set WdminCreate=8 \\\n"
+      "      --set DobwdCreate=8 --set WdminClose=8 --set DobwdClose=8\n"
+      "  designer read-form form.dfm\n";
   return text;
 }
 
@@ -78,6 +90,10 @@ const Command* find_command(std::string_view name) {
 
 int run(std::vector<std::string> words) {
   ArgumentList arguments(std::move(words));
+  if (arguments.take_flag("--version")) {
+    std::cout << tools::common::version_text("designer");
+    return 0;
+  }
   const bool help = arguments.take_flag("--help") || arguments.take_flag("-h");
   const std::optional<std::string> generation_text = arguments.take_value("--generation");
   const std::vector<std::string> package_words = arguments.take_values("--package");
@@ -121,10 +137,10 @@ int main(int argc, char** argv) {
   try {
     return tools::designer::run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const tools::common::ToolError& error) {
-    std::cerr << "designer: " << error.what() << "\n";
+    tools::designer::report(error.what());
     return static_cast<int>(error.code());
   } catch (const std::exception& error) {
-    std::cerr << "designer: " << error.what() << "\n";
+    tools::designer::report(error.what());
     return static_cast<int>(tools::common::ExitCode::failure);
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/surface.h"
 #include "platform/win32.h"
 #include "platform/windows/message_pump.h"
+#include "tools/common/properties/property_options.h"
 
 namespace tools::play_windows {
 namespace {
@@ -52,19 +53,11 @@ void keep_shown(int ms) {
 ShowingReport play_showing(const PlayOptions& options) {
   ShowingReport report;
   host::TForm form(nullptr);
-  form.SetBounds(options.left, options.top, options.width, options.height);
-  form.SetPicture(form_picture(options.width, options.height));
+  const int width = options.size.width, height = options.size.height;
+  form.SetBounds(options.at.left, options.at.top, width, height);
+  form.SetPicture(form_picture(width, height));
   auto* twirlix = new TTwirlix(&form);  // owned by the form
-  // The construction defaults start and end both effects at the form's own width, where there is
-  // nothing to play; the values a designer would set instead.
-  twirlix->SetWdminCreate(options.start_width);
-  twirlix->SetDobwdCreate(options.width_step);
-  twirlix->SetDobygCreate(0.12);
-  twirlix->SetWdminClose(options.start_width);
-  twirlix->SetDobwdClose(options.width_step);
-  twirlix->SetDobygClose(0.12);
-  twirlix->SetDobsleepCreate(options.frame_pause);
-  twirlix->SetDobsleepClose(options.frame_pause);
+  tools::common::assign_properties(*twirlix, options.properties);
   twirlix->set_frame_listener([&report](const effect::FrameEvent& event) {
     if (!event.drawn) return;
     ++(event.effect == effect::EffectKind::Opening ? report.opening_frames : report.closing_frames);

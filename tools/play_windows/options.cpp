@@ -1,72 +1,100 @@
 #include "tools/play_windows/options.h"
 
-#include <charconv>
+#include "tools/common/tool_error.h"
 
 namespace tools::play_windows {
 namespace {
 
-bool read_number(const std::string& text, long long low, long long high, long long& value) {
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  return error == std::errc() && stop == end && value >= low && value <= high;
+// The largest form side this program shows.
+constexpr int kLargestSide = 4096;
+
+// What plays when the command line sets nothing: small frames from a narrow start, a visible
+// turn and a short pause after each frame.
+tools::common::PropertyValues default_properties() {
+  tools::common::PropertyValues values;
+  values.wdmin_create = 16;
+  values.dobwd_create = 6;
+  values.dobyg_create = 0.12;
+  values.dobsleep_create = 10;
+  values.wdmin_close = 16;
+  values.dobwd_close = 6;
+  values.dobyg_close = 0.12;
+  values.dobsleep_close = 10;
+  return values;
+}
+
+// The values given, each over its default; all of them are then assigned together, in the
+// order of the property table, so that a default never stands in the way of a value given.
+tools::common::PropertyValues over_defaults(const tools::common::PropertyValues& given) {
+  tools::common::PropertyValues values = default_properties();
+  const auto take = [](auto& value, const auto& over) {
+    if (over) value = over;
+  };
+  take(values.wdmin_create, given.wdmin_create);
+  take(values.dobwd_create, given.dobwd_create);
+  take(values.dobyg_create, given.dobyg_create);
+  take(values.dobsleep_create, given.dobsleep_create);
+  take(values.wdmin_close, given.wdmin_close);
+  take(values.dobwd_close, given.dobwd_close);
+  take(values.dobyg_close, given.dobyg_close);
+  take(values.dobsleep_close, given.dobsleep_close);
+  take(values.file_namerastr, given.file_namerastr);
+  take(values.file_namesize, given.file_namesize);
+  values.turns = given.turns;
+  // --turns sets the turns per frame itself (and the closing's, unless that one is given).
+  if (given.turns) {
+    values.dobyg_create.reset();
+    if (!given.dobyg_close) values.dobyg_close.reset();
+  }
+  return values;
 }
 
 }  // namespace
 
-const char* const usage =
-    "usage: twirlix-play [--left X] [--top Y] [--width W] [--height H] [--showings N]\n"
-    "                    [--shown-ms MS] [--frame-pause MS] [--start-width W] [--width-step S]\n"
-    "Shows a form N times (default 2) on the screen with a TTwirlix on it: the first showing at\n"
-    "a size with no stored picture stores it, every later one plays the opening and the closing\n"
-    "effect. The stored pair stays in the temporary directory, as an application leaves it.\n";
+std::string usage() {
+  return R"(usage: twirlix-play [options]
+       twirlix-play --version
 
-std::optional<PlayOptions> parse_options(const std::vector<std::string>& arguments,
-                                         std::string& error) {
-  PlayOptions options;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& name = arguments[i];
-    if (name == "--help" || name == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (i + 1 == arguments.size()) {
-      error = name + " needs a value";
-      return std::nullopt;
-    }
-    const std::string& text = arguments[++i];
-    long long value = 0;
-    const auto take = [&](long long low, long long high) {
-      if (read_number(text, low, high, value)) return true;
-      error = name + " takes a whole number from " + std::to_string(low) + " to " +
-              std::to_string(high) + ", not \"" + text + "\"";
-      return false;
-    };
-    if (name == "--left" || name == "--top") {
-      if (!take(-32768, 32767)) return std::nullopt;
-      (name == "--left" ? options.left : options.top) = static_cast<int>(value);
-    } else if (name == "--width" || name == "--height") {
-      if (!take(8, 4096)) return std::nullopt;
-      (name == "--width" ? options.width : options.height) = static_cast<int>(value);
-    } else if (name == "--showings") {
-      if (!take(1, 100)) return std::nullopt;
-      options.showings = static_cast<int>(value);
-    } else if (name == "--shown-ms") {
-      if (!take(0, 60000)) return std::nullopt;
-      options.shown_ms = static_cast<int>(value);
-    } else if (name == "--frame-pause") {
-      if (!take(0, 1000)) return std::nullopt;
-      options.frame_pause = static_cast<unsigned>(value);
-    } else if (name == "--start-width") {
-      if (!take(1, 65535)) return std::nullopt;
-      options.start_width = static_cast<std::uint16_t>(value);
-    } else if (name == "--width-step") {
-      if (!take(1, 65535)) return std::nullopt;
-      options.width_step = static_cast<std::int32_t>(value);
-    } else {
-      error = "unknown option " + name;
-      return std::nullopt;
-    }
+Shows a form N times on the screen with a TTwirlix on it: the first showing at a size with no
+stored picture stores it, every later one plays the opening and the closing effect. The stored
+pair stays in the temporary directory, as an application leaves it. The options are those of
+`twirlix play` that mean the same here.
+
+  --size WxH        the form's size (default 400x300, at most 4096 a side)
+  --at L,T          the form's top left corner on the screen (default 120,90)
+  --showings N      how many times the form is shown, 1 to 100 (default 2)
+  --shown-ms MS     how long each showing keeps the form shown, 0 to 60000 (default 1500)
+
+)" + tools::common::property_options_help() +
+         R"(Played by default, where the component's own values would show nothing: --wdmin-create 16
+--dobwd-create 6 --dobyg-create 0.12 --dobsleep-create 10 and the same for the closing.
+
+Exit status: 0 on success, 2 for a wrong command line or a value the component refuses.
+)";
+}
+
+PlayOptions parse_options(const std::vector<std::string>& arguments) {
+  std::vector<tools::common::OptionRule> rules{{"size"},     {"at"},          {"showings"},
+                                               {"shown-ms"}, {"help", false}, {"version", false}};
+  for (tools::common::OptionRule& rule : tools::common::property_option_rules())
+    rules.push_back(std::move(rule));
+  const tools::common::ParsedArguments parsed = tools::common::parse_arguments(arguments, rules);
+  if (!parsed.positional().empty()) {
+    throw tools::common::usage_error("twirlix-play takes no argument '" +
+                                     parsed.positional().front() + "'");
   }
+  PlayOptions options;
+  options.help = parsed.has("help");
+  options.version = parsed.has("version");
+  if (auto text = parsed.value("size"))
+    options.size = tools::common::parse_size(*text, "--size", kLargestSide);
+  if (auto text = parsed.value("at")) options.at = tools::common::parse_position(*text, "--at");
+  if (auto text = parsed.value("showings"))
+    options.showings = static_cast<int>(tools::common::parse_integer(*text, "--showings", 1, 100));
+  if (auto text = parsed.value("shown-ms"))
+    options.shown_ms =
+        static_cast<int>(tools::common::parse_integer(*text, "--shown-ms", 0, 60000));
+  options.properties = over_defaults(tools::common::read_property_options(parsed));
   return options;
 }
 

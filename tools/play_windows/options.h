@@ -1,30 +1,31 @@
-// The command line of twirlix-play.
+// The command line of twirlix-play: the names of `twirlix play` wherever they mean the same on
+// Windows (--size, --at, the property options and --turns, parsed by the same code), and two of
+// its own for a person watching: how many showings, and how long each keeps the form shown.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/common/command_line/arguments.h"
+#include "tools/common/properties/property_options.h"
 
 namespace tools::play_windows {
 
 struct PlayOptions {
-  int left = 120;
-  int top = 90;
-  int width = 400;
-  int height = 300;
+  tools::common::Size size{400, 300};
+  tools::common::Position at{120, 90};
   int showings = 2;
-  int shown_ms = 1500;             // how long each showing keeps the form on the screen
-  unsigned frame_pause = 10;       // DobsleepCreate and DobsleepClose
-  std::uint16_t start_width = 16;  // WdminCreate and WdminClose
-  std::int32_t width_step = 6;     // DobwdCreate and DobwdClose
+  int shown_ms = 1500;  // how long each showing keeps the form on the screen
+  // The values given over the ones this program plays by default (the component's own start and
+  // end both effects at the form's width, where there is nothing to see).
+  tools::common::PropertyValues properties;
   bool help = false;
+  bool version = false;
 };
 
-// The options, or nullopt with `error` saying what is wrong.
-std::optional<PlayOptions> parse_options(const std::vector<std::string>& arguments,
-                                         std::string& error);
+// Throws ToolError (usage) for a command line that does not fit.
+PlayOptions parse_options(const std::vector<std::string>& arguments);
 
-extern const char* const usage;
+std::string usage();
 
 }  // namespace tools::play_windows

@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "host/dialogs/message_dlg_recorder.h"
 #include "host/formfile/form_reader.h"
@@ -231,8 +234,104 @@ TEST_F(DesignerTest, AValueTheSetterRefusesShowsItsMessageWhenTheFormIsRead) {
 
   const DesignerRun run = designer({"read-form", form_file.string()});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.err, "Свойство WdminCreate не может быть меньше свойства DobwdCreate\n");
+  EXPECT_EQ(run.err,
+            "designer: Свойство WdminCreate не может быть меньше свойства DobwdCreate\n"
+            "designer: WdminCreate cannot be less than DobwdCreate\n");
   EXPECT_THAT(run.out, HasSubstr("    WdminCreate = 640\n    DobwdCreate = -5\n"));
+}
+
+// A value the setter refuses on the command line fails the run, as twirlix does, with the
+// setter's message and its English, and no form file is written.
+TEST_F(DesignerTest, AValueTheSetterRefusesOnTheCommandLineFailsAndWritesNothing) {
+  struct Case {
+    std::vector<std::string> sets;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"DobwdCreate=0"},
+       "designer: Свойство DobwdCreate не может равняться 0\n"
+       "designer: DobwdCreate cannot be 0\n"},
+      {{"WdminClose=4", "DobwdClose=5"},
+       "designer: Свойство DobwdClose не может быть больше свойства WdminClose\n"
+       "designer: DobwdClose cannot be greater than WdminClose\n"},
+      {{"FileNamerastr=", "DobygClose=0"},
+       "designer: Свойство FileNamerastr не может быть nil\n"
+       "designer: FileNamerastr cannot be empty\n"
+       "designer: Свойство DobygClose не может равняться 0\n"
+       "designer: DobygClose cannot be 0\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words{"new-form", "--out", path("form.dfm").string()};
+    for (const std::string& set : c.sets) words.insert(words.end(), {"--set", set});
+    const DesignerRun run = designer(words);
+    EXPECT_EQ(run.exit_code, 2) << c.sets.front();
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(path("form.dfm"))) << c.sets.front();
+  }
+}
+
+TEST_F(DesignerTest, VersionNamesTheProjectsVersion) {
+  const DesignerRun run = designer({"--version"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_THAT(run.out, ::testing::MatchesRegex("designer [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+}
+
+// The examples that end `designer --help` (and the man page's EXAMPLES), run as written, one
+// after the other in one directory.
+TEST_F(DesignerTest, EveryExampleOfTheHelpRunsAsWritten) {
+  const std::string help = designer({"--help"}).out;
+  const std::size_t at = help.find("\nexamples:\n");
+  ASSERT_NE(at, std::string::npos) << help;
+  std::string script = "set -e\ncd " + quoted(path("").string()) + "\ndesigner() { " +
+                       quoted(DESIGNER_FILE) + " \"$@\"; }\n" + help.substr(at + 11);
+  test_support::write_file(path("examples.sh"), script);
+  const std::string command =
+      "sh " + quoted(path("examples.sh").string()) + " >" + quoted(path("out").string()) + " 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << contents(path("out"));
+  EXPECT_THAT(contents(path("out")), HasSubstr("    WdminCreate = 8\n"));
+}
+
+// The completion offers the commands, and for each command the options its --help and the
+// designer's own --help name.
+TEST_F(DesignerTest, BashCompletionOffersWhatTheHelpNames) {
+  const char* source = std::getenv("TWIRLIX_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::string completion = std::string(source) + "/tools/designer/designer.bash-completion";
+  const auto completed = [&](const std::string& words, int cword) {
+    const std::string script = "source " + quoted(completion) +
+                               " && complete -p designer >/dev/null && COMP_WORDS=(designer " +
+                               words + ") && COMP_CWORD=" + std::to_string(cword) +
+                               " && _designer && printf '%s\\n' \"${COMPREPLY[@]}\"";
+    test_support::write_file(path("complete.sh"), script);
+    const int status =
+        std::system(("bash --norc --noprofile " + quoted(path("complete.sh").string()) + " >" +
+                     quoted(path("c.txt").string()))
+                        .c_str());
+    EXPECT_EQ(status, 0) << script;
+    std::set<std::string> offered;
+    std::istringstream in(contents(path("c.txt")));
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) offered.insert(line);
+    return offered;
+  };
+  const auto options_in = [](const std::string& help) {
+    std::set<std::string> options;
+    const std::regex option("(^|[^a-z-])(--[a-z][a-z-]*)");
+    for (std::sregex_iterator it(help.begin(), help.end(), option), end; it != end; ++it)
+      options.insert((*it)[2]);
+    return options;
+  };
+  EXPECT_EQ(completed("''", 1), (std::set<std::string>{"install", "list", "palette", "bitmap",
+                                                       "new-form", "read-form", "help"}));
+  const std::string help = designer({"--help"}).out;
+  const std::set<std::string> everywhere = options_in(help.substr(0, help.find("\nexamples:")));
+  EXPECT_EQ(completed("--", 1), everywhere);
+  for (const char* command : {"install", "list", "palette", "bitmap", "new-form", "read-form"}) {
+    std::set<std::string> expected = options_in(designer({command, "--help"}).out);
+    expected.insert(everywhere.begin(), everywhere.end());
+    EXPECT_EQ(completed(std::string("--generation 6 ") + command + " --", 4), expected) << command;
+  }
 }
 
 TEST_F(DesignerTest, WrongCommandLinesAreUsageErrors) {

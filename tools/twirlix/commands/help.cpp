@@ -4,6 +4,8 @@ namespace tools::twirlix {
 
 std::string main_help() {
   return R"(usage: twirlix COMMAND [options]
+       twirlix COMMAND --help
+       twirlix --version
 
 See what the TTwirlix opening and closing effects will look like on your own form, and look
 inside the raster and size files the component stores.
@@ -18,9 +20,11 @@ commands:
 `twirlix COMMAND --help` tells more. Exit status: 0 on success, 1 when a file or the store
 cannot be used, 2 for a wrong command line or a property value the component refuses.
 
-example:
-  twirlix render --size 320x240 --wdmin-create 8 --dobwd-create 8 --dobyg-create 0.15 \
-      --wdmin-close 8 --dobwd-close 8 --dobyg-close 0.15 --out demo.gif
+examples:
+  twirlix render --size 320x240 --wdmin-create 8 --dobwd-create 8 --wdmin-close 8 \
+      --dobwd-close 8 --turns 1 --out demo.gif --store store
+  twirlix raster info store
+  twirlix schedule open --size 320x240 --wdmin-create 8 --dobwd-create 8 --turns 1
 )";
 }
 

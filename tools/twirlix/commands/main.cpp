@@ -7,6 +7,7 @@
 
 #include "effect/compose/kernel_switch.h"
 #include "host/formfile/filer_error.h"
+#include "tools/common/command_line/version.h"
 #include "tools/common/signal_cleanup.h"
 #include "tools/common/tool_error.h"
 #include "tools/twirlix/commands/entry_points.h"
@@ -15,9 +16,16 @@ namespace {
 
 using tools::common::ExitCode;
 
+// Every line of the message under the program's name: a refused value comes in two languages.
 int report(ExitCode code, const std::string& message) {
   std::fflush(stdout);
-  std::fprintf(stderr, "twirlix: %s\n", message.c_str());
+  std::size_t start = 0;
+  do {
+    const std::size_t end = message.find('\n', start);
+    const std::string line = message.substr(start, end - start);
+    std::fprintf(stderr, "twirlix: %s\n", line.c_str());
+    start = end == std::string::npos ? end : end + 1;
+  } while (start != std::string::npos);
   return static_cast<int>(code);
 }
 
@@ -25,6 +33,10 @@ int run(const std::vector<std::string>& args) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::printf("%s", tools::twirlix::main_help().c_str());
     return args.empty() ? static_cast<int>(ExitCode::usage) : 0;
+  }
+  if (args[0] == "--version") {
+    std::printf("%s", tools::common::version_text("twirlix").c_str());
+    return 0;
   }
   const std::vector<std::string> words(args.begin() + 1, args.end());
   if (args[0] == "render") {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/x11_display.h"
+#include "tools/common/command_line/counted.h"
 #include "tools/common/png_io.h"
 #include "tools/common/tool_error.h"
 #include "tools/twirlix/commands/entry_points.h"
@@ -64,7 +65,7 @@ std::uint64_t parse_window_id(const std::string& text) {
   return id;
 }
 
-std::string display_name(const ParsedArguments& arguments) {
+std::string display_name(const tools::common::ParsedArguments& arguments) {
   const std::optional<std::string> name = arguments.value("display");
   if (name && *name != "x11") return *name;
   const char* from_environment = std::getenv("DISPLAY");
@@ -111,15 +112,15 @@ class PlayObserver : public LifeObserver {
 }  // namespace
 
 void run_play(const Words& words) {
-  std::vector<OptionRule> rules = scene_option_rules();
+  std::vector<tools::common::OptionRule> rules = scene_option_rules();
   rules.push_back({"frames"});
   rules.push_back({"window"});
   rules.push_back({"display"});
   rules.push_back({"help", false});
-  const ParsedArguments arguments = parse_arguments(words, rules);
+  const tools::common::ParsedArguments arguments = tools::common::parse_arguments(words, rules);
   if (arguments.has("help")) {
-    std::printf("%s%s\n%s", kPlayHelp, scene_options_help().c_str(),
-                property_options_help().c_str());
+    std::printf("%s%s\n%s", kPlayHelp, scene_options_help(ScreenKind::Real).c_str(),
+                tools::common::property_options_help().c_str());
     return;
   }
   if (!arguments.positional().empty()) {
@@ -132,6 +133,7 @@ void run_play(const Words& words) {
   SceneOptions options = read_scene_options(arguments);
   if (std::optional<std::string> id = arguments.value("window")) {
     options.window = parse_window_id(*id);
+    options.window_name = *id;
   }
   std::optional<platform::Surface> desktop;
   if (options.desktop_png)
@@ -147,17 +149,16 @@ void run_play(const Words& words) {
   Scene scene(options, std::move(display));
 
   Progress progress;
-  RenderRecorder recorder(scene.display(), nullptr, frames ? &*frames : nullptr, progress);
+  RenderRecorder recorder(scene.display(), nullptr, frames ? &*frames : nullptr, progress,
+                          frame_totals(scene.twirlix()));
   PlayObserver observer(screen, recorder);
   play_life(scene, observer);
   progress.clear();
   if (!screen.connected()) throw tools::common::failure("the X display was lost during the play");
-  for (const EffectSummary& summary : recorder.summaries()) {
-    std::printf("%s\n", summary_line(summary).c_str());
-  }
+  std::printf("%s", summary_lines(recorder.summaries(), scene.twirlix()).c_str());
   if (frames) {
-    std::printf("wrote %d frames and closed.png to %s\n", frames->written(),
-                frames->path().c_str());
+    std::printf("wrote %s and closed.png to %s\n",
+                tools::common::counted(frames->written(), "frame").c_str(), frames->path().c_str());
   }
 }
 

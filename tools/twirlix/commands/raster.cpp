@@ -12,11 +12,12 @@
 #include "host/objects/TForm.h"
 #include "host/text/cp1251.h"
 #include "platform/display.h"
+#include "tools/common/command_line/arguments.h"
+#include "tools/common/command_line/component_text.h"
 #include "tools/common/png_io.h"
+#include "tools/common/properties/property_options.h"
 #include "tools/common/tool_error.h"
 #include "tools/twirlix/commands/entry_points.h"
-#include "tools/twirlix/commands/options.h"
-#include "tools/twirlix/commands/property_options.h"
 #include "tools/twirlix/inspect/raster_report.h"
 #include "tools/twirlix/inspect/store_directory.h"
 #include "tools/twirlix/inspect/store_file_reader.h"
@@ -56,18 +57,18 @@ struct PairNames {
   std::string size = "Size.sss";
 };
 
-PairNames names_from(const ParsedArguments& arguments) {
+PairNames names_from(const tools::common::ParsedArguments& arguments) {
   PairNames names;
   if (auto text = arguments.value("file-namerastr"))
-    names.raster = to_component_text(*text, "--file-namerastr");
+    names.raster = tools::common::to_component_text(*text, "--file-namerastr");
   if (auto text = arguments.value("file-namesize"))
-    names.size = to_component_text(*text, "--file-namesize");
+    names.size = tools::common::to_component_text(*text, "--file-namesize");
   if (names.raster.empty() || names.size.empty())
     throw tools::common::usage_error("a file name cannot be empty");
   return names;
 }
 
-std::string one_positional(const ParsedArguments& arguments, const char* what) {
+std::string one_positional(const tools::common::ParsedArguments& arguments, const char* what) {
   if (arguments.positional().size() != 2) {
     throw tools::common::usage_error(std::string("raster ") + arguments.positional().front() +
                                      " takes " + what + " (see twirlix raster --help)");
@@ -152,10 +153,10 @@ void run_encode(const std::string& png, const PairNames& names, const std::strin
     const TempDirScope temp_dir(store.temp_dir());
     twirlix = &host::make_owned<TTwirlix>(form);
   }
-  PropertyValues values;
+  tools::common::PropertyValues values;
   values.file_namerastr = names.raster;
   values.file_namesize = names.size;
-  assign_properties(*twirlix, values);
+  tools::common::assign_properties(*twirlix, values);
   check_store_paths(twirlix->temp_dir(), names.raster, names.size);
   form.Show();
   twirlix->Write_Rastr();
@@ -170,8 +171,8 @@ void run_encode(const std::string& png, const PairNames& names, const std::strin
 }  // namespace
 
 void run_raster(const Words& words) {
-  const ParsedArguments arguments =
-      parse_arguments(words, {{"out"}, {"file-namerastr"}, {"file-namesize"}, {"help", false}});
+  const tools::common::ParsedArguments arguments = tools::common::parse_arguments(
+      words, {{"out"}, {"file-namerastr"}, {"file-namesize"}, {"help", false}});
   if (arguments.has("help") || arguments.positional().empty()) {
     if (!arguments.has("help"))
       throw tools::common::usage_error("raster needs info, decode or encode (see --help)");

@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 
+#include "tools/common/command_line/counted.h"
 #include "tools/common/tool_error.h"
 #include "tools/twirlix/commands/entry_points.h"
 #include "tools/twirlix/life/form_life.h"
@@ -46,12 +47,6 @@ render says why and fails.
 
 )";
 
-void print_summaries(const RenderRecorder& recorder) {
-  for (const EffectSummary& summary : recorder.summaries()) {
-    std::printf("%s\n", summary_line(summary).c_str());
-  }
-}
-
 // The effects have freed their pictures, but the C library keeps freed memory for the program's
 // next allocations and seldom returns it; the GIF's encoding needs memory of other sizes, and
 // would come on top of it.
@@ -70,14 +65,14 @@ std::string kilobytes(const std::string& path) {
 }  // namespace
 
 void run_render(const Words& words) {
-  std::vector<OptionRule> rules = scene_option_rules();
+  std::vector<tools::common::OptionRule> rules = scene_option_rules();
   rules.push_back({"out"});
   rules.push_back({"frames"});
   rules.push_back({"help", false});
-  const ParsedArguments arguments = parse_arguments(words, rules);
+  const tools::common::ParsedArguments arguments = tools::common::parse_arguments(words, rules);
   if (arguments.has("help")) {
-    std::printf("%s%s\n%s", kRenderHelp, scene_options_help().c_str(),
-                property_options_help().c_str());
+    std::printf("%s%s\n%s", kRenderHelp, scene_options_help(ScreenKind::Headless).c_str(),
+                tools::common::property_options_help().c_str());
     return;
   }
   if (!arguments.positional().empty()) {
@@ -99,7 +94,8 @@ void run_render(const Words& words) {
   if (frames_dir) frames.emplace(*frames_dir);
 
   Progress progress;
-  RenderRecorder recorder(scene.display(), animation.get(), frames ? &*frames : nullptr, progress);
+  RenderRecorder recorder(scene.display(), animation.get(), frames ? &*frames : nullptr, progress,
+                          frame_totals(scene.twirlix()));
   play_life(scene, recorder);
   int images = 0;
   if (animation) {
@@ -108,13 +104,14 @@ void run_render(const Words& words) {
     images = animation->write(*out);
   }
   progress.clear();
-  print_summaries(recorder);
+  std::printf("%s", summary_lines(recorder.summaries(), scene.twirlix()).c_str());
   if (animation) {
-    std::printf("wrote %s (%d frames, %s KB)\n", out->c_str(), images, kilobytes(*out).c_str());
+    std::printf("wrote %s (%s, %s KB)\n", out->c_str(),
+                tools::common::counted(images, "frame").c_str(), kilobytes(*out).c_str());
   }
   if (frames) {
-    std::printf("wrote %d frames and closed.png to %s\n", frames->written(),
-                frames->path().c_str());
+    std::printf("wrote %s and closed.png to %s\n",
+                tools::common::counted(frames->written(), "frame").c_str(), frames->path().c_str());
   }
 }
 

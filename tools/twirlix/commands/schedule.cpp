@@ -45,11 +45,12 @@ effect::EffectKind effect_named(const std::string& name) {
 }  // namespace
 
 void run_schedule(const Words& words) {
-  std::vector<OptionRule> rules{{"size"}, {"form-file"}, {"help", false}};
-  for (OptionRule& rule : property_option_rules()) rules.push_back(std::move(rule));
-  const ParsedArguments arguments = parse_arguments(words, rules);
+  std::vector<tools::common::OptionRule> rules{{"size"}, {"form-file"}, {"help", false}};
+  for (tools::common::OptionRule& rule : tools::common::property_option_rules())
+    rules.push_back(std::move(rule));
+  const tools::common::ParsedArguments arguments = tools::common::parse_arguments(words, rules);
   if (arguments.has("help")) {
-    std::printf("%s\n%s", kScheduleHelp, property_options_help().c_str());
+    std::printf("%s\n%s", kScheduleHelp, tools::common::property_options_help().c_str());
     return;
   }
   if (arguments.positional().size() != 1) {
@@ -60,7 +61,7 @@ void run_schedule(const Words& words) {
   SceneOptions options = read_scene_options(arguments);
   if (!options.form_size && !options.form_file) options.form_size = kDefaultFormSize;
   options.screen_fits_form = true;
-  options.at = Position{0, 0};
+  options.at = tools::common::Position{0, 0};
   Scene scene(options);
   ScheduleListener listener(kind);
   play_life(scene, listener,

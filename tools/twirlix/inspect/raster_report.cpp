@@ -8,10 +8,13 @@
 #include "effect/store/raster_run.h"
 #include "platform/machine/little_endian.h"
 #include "platform/surface.h"
+#include "tools/common/command_line/counted.h"
 #include "tools/twirlix/inspect/store_file_reader.h"
 
 namespace tools::twirlix {
 namespace {
+
+using tools::common::counted;
 
 // The two fields of a size file, width then height.
 StoredSize stored_size_of(const std::uint8_t* fields) {
@@ -83,36 +86,39 @@ RasterReport inspect_pair(StoreFileReader& size_file, StoreFileReader& raster_fi
 std::string describe(const RasterReport& report, const std::string& size_path,
                      const std::string& raster_path) {
   std::string text;
-  text += format("size file:    %s, %llu bytes\n", size_path.c_str(), (ull)report.size_file_bytes);
+  text += "size file:    " + size_path + ", " + counted(report.size_file_bytes, "byte") + "\n";
   if (report.size) {
     text += format("stored size:  %d x %d\n", report.size->width, report.size->height);
   } else {
     text += "stored size:  none (the file is shorter than 4 bytes: no stored image)\n";
   }
-  text +=
-      format("raster file:  %s, %llu bytes\n", raster_path.c_str(), (ull)report.raster_file_bytes);
+  text += "raster file:  " + raster_path + ", " + counted(report.raster_file_bytes, "byte") + "\n";
   if (!report.run_count) {
     text += "runs:         none (the file is shorter than its 4-byte count)\n";
     text += "decodes whole: no\n";
     return text;
   }
-  text += format("runs:         %u announced, %llu records in the file", *report.run_count,
-                 (ull)report.records_in_file);
-  if (report.trailing_bytes) text += format(" and %llu stray bytes", (ull)report.trailing_bytes);
+  text += "runs:         " + std::to_string(*report.run_count) + " announced, " +
+          counted(report.records_in_file, "record") + " in the file";
+  if (report.trailing_bytes) text += " and " + counted(report.trailing_bytes, "stray byte");
   text += "\n";
   if (report.records_in_file > *report.run_count) {
-    text += format("              the %llu records after the announced ones are ignored\n",
-                   (ull)(report.records_in_file - *report.run_count));
+    const std::uint64_t extra = report.records_in_file - *report.run_count;
+    text += "              " +
+            std::string(extra == 1 ? "the record" : "the " + counted(extra, "record")) +
+            " after the announced ones " + (extra == 1 ? "is" : "are") + " ignored\n";
   }
   if (report.empty_runs) {
-    text += format("              %llu runs have a count of 0 or less and write nothing\n",
-                   (ull)report.empty_runs);
+    text += "              " + counted(report.empty_runs, "run") +
+            (report.empty_runs == 1 ? " has" : " have") + " a count of 0 or less and write" +
+            (report.empty_runs == 1 ? "s" : "") + " nothing\n";
   }
-  text += format("stream:       %llu bytes from the runs", (ull)report.stream_bytes);
+  text += "stream:       " + counted(report.stream_bytes, "byte") + " from the runs";
   if (report.size) {
-    text += format(", %llu expected for %d x %d (%llu bytes a row)", (ull)report.expected_bytes,
-                   report.size->width, report.size->height,
-                   (ull)platform::dib_stride(static_cast<std::uint64_t>(report.size->width)));
+    text += format(", %llu expected for %d x %d (", (ull)report.expected_bytes, report.size->width,
+                   report.size->height) +
+            counted(platform::dib_stride(static_cast<std::uint64_t>(report.size->width)), "byte") +
+            " a row)";
   }
   text += "\n";
   if (report.decodes_whole()) {
@@ -120,11 +126,14 @@ std::string describe(const RasterReport& report, const std::string& size_path,
   } else if (!report.size) {
     text += "decodes whole: no (no stored size)\n";
   } else if (report.stream_bytes < report.expected_bytes) {
-    text += format("decodes whole: no (the last %llu bytes stay black)\n",
-                   (ull)(report.expected_bytes - report.stream_bytes));
+    const std::uint64_t short_by = report.expected_bytes - report.stream_bytes;
+    text += "decodes whole: no (the last " +
+            (short_by == 1 ? std::string("byte stays") : counted(short_by, "byte") + " stay") +
+            " black)\n";
   } else {
-    text += format("decodes whole: no (%llu bytes beyond the picture are cut)\n",
-                   (ull)(report.stream_bytes - report.expected_bytes));
+    const std::uint64_t over_by = report.stream_bytes - report.expected_bytes;
+    text += "decodes whole: no (" + counted(over_by, "byte") + " beyond the picture " +
+            (over_by == 1 ? "is" : "are") + " cut)\n";
   }
   return text;
 }

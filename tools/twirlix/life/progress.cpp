@@ -13,6 +13,15 @@ constexpr auto kLogEvery = std::chrono::seconds(5);
 
 }  // namespace
 
+std::string progress_text(const std::string& work, const std::string& item, long long done,
+                          long long total) {
+  std::string text = work + ": " + item + " " + std::to_string(done);
+  if (total > 0 && done <= total) {
+    text += " of " + std::to_string(total) + " (" + std::to_string(done * 100 / total) + "%)";
+  }
+  return text;
+}
+
 Progress::Progress() : started_(Clock::now()), terminal_(isatty(STDERR_FILENO) == 1) {}
 
 void Progress::clear() {

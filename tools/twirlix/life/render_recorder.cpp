@@ -2,26 +2,56 @@
 
 #include <cstdio>
 
+#include "tools/common/command_line/counted.h"
+#include "tools/common/properties/frame_counts.h"
+
 namespace tools::twirlix {
 
-std::string summary_line(const EffectSummary& summary) {
+namespace {
+
+const char* effect_name(effect::EffectKind kind) {
+  return kind == effect::EffectKind::Opening ? "opening" : "closing";
+}
+
+}  // namespace
+
+std::string summary_line(const EffectSummary& summary, const std::string& why_none) {
   const int tried = summary.drawn + summary.skipped;
-  char line[200];
-  std::snprintf(line, sizeof line, "%s%s: %d frame%s drawn, %d skipped",
-                summary.showing == 1 ? "first showing, " : "",
-                summary.kind == effect::EffectKind::Opening ? "opening" : "closing", summary.drawn,
-                summary.drawn == 1 ? "" : "s", summary.skipped);
-  std::string text = line;
+  std::string text = std::string(summary.showing == 1 ? "first showing, " : "") +
+                     effect_name(summary.kind) + ": " +
+                     tools::common::counted(summary.drawn, "frame") + " drawn, " +
+                     std::to_string(summary.skipped) + " skipped";
   if (tried > 0) {
+    char line[80];
     std::snprintf(line, sizeof line, ", %.3f ms per frame", 1000.0 * summary.seconds / tried);
     text += line;
+  }
+  if (summary.drawn == 0 && !why_none.empty()) text += ": " + why_none;
+  return text;
+}
+
+std::string summary_lines(const std::vector<EffectSummary>& summaries, const TTwirlix& twirlix) {
+  std::string text;
+  for (const EffectSummary& summary : summaries) {
+    std::string why_none;
+    if (summary.showing == 2 && summary.drawn == 0) {
+      why_none = summary.kind == effect::EffectKind::Opening
+                     ? tools::common::why_no_opening_frame(twirlix)
+                     : tools::common::why_no_closing_frame(twirlix);
+    }
+    text += summary_line(summary, why_none) + "\n";
   }
   return text;
 }
 
+FrameTotals frame_totals(const TTwirlix& twirlix) {
+  return {tools::common::opening_frames(twirlix).tried,
+          tools::common::closing_frames(twirlix).tried};
+}
+
 RenderRecorder::RenderRecorder(platform::Display& display, Animation* gif, FrameDirectory* frames,
-                               Progress& progress)
-    : gif_(gif), frames_(frames), progress_(progress), mirror_(display) {
+                               Progress& progress, FrameTotals totals)
+    : gif_(gif), frames_(frames), progress_(progress), mirror_(display), totals_(totals) {
   for (const int showing : {1, 2}) {
     for (const effect::EffectKind kind :
          {effect::EffectKind::Opening, effect::EffectKind::Closing}) {
@@ -55,6 +85,9 @@ void RenderRecorder::before_showing(int showing) {
 
 void RenderRecorder::frame(int showing, const effect::FrameEvent& event) {
   EffectSummary& counts = summary(showing, event.effect);
+  const bool opening = event.effect == effect::EffectKind::Opening;
+  progress_.update(progress_text(std::string("rendering the ") + effect_name(event.effect), "frame",
+                                 event.index + 1, opening ? totals_.opening : totals_.closing));
   if (!event.drawn) {
     ++counts.skipped;
     return;
@@ -67,7 +100,6 @@ void RenderRecorder::frame(int showing, const effect::FrameEvent& event) {
     gif_->add_frame(mirror_.screen(), changed, 0);
     pending_ = true;
   }
-  progress_.update("rendering, " + std::to_string(++frames_seen_) + " frames so far");
 }
 
 void RenderRecorder::pause(int showing, platform::DWORD milliseconds) {

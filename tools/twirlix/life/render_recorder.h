@@ -20,6 +20,8 @@
 #include "tools/twirlix/output/frame_directory.h"
 #include "tools/twirlix/output/gif_writer.h"
 
+class TTwirlix;
+
 namespace tools::twirlix {
 
 // How long the GIF holds the screens between the effects, in hundredths of a second.
@@ -35,14 +37,28 @@ struct EffectSummary {
   double seconds = 0;  // the component's own time for the whole call
 };
 
-// "opening: 23 frames drawn, 0 skipped, 0.84 ms per frame"
-std::string summary_line(const EffectSummary& summary);
+// How many frames each effect tries, for the progress line; 0 where it is not known.
+struct FrameTotals {
+  int opening = 0;
+  int closing = 0;
+};
+
+// "opening: 23 frames drawn, 0 skipped, 0.84 ms per frame"; for an effect that drew nothing,
+// `why_none` after it ("opening: 0 frames drawn, 0 skipped: WdminCreate 320 is ...").
+std::string summary_line(const EffectSummary& summary, const std::string& why_none = "");
+
+// The summary lines of a life, one a line; an effect of the second showing that drew no frame
+// says why, from the component's values and its form's size.
+std::string summary_lines(const std::vector<EffectSummary>& summaries, const TTwirlix& twirlix);
+
+// The totals of `twirlix`'s effects for its form as it stands.
+FrameTotals frame_totals(const TTwirlix& twirlix);
 
 class RenderRecorder : public LifeObserver {
  public:
   // `gif` (the GIF or WebP of --out) and `frames` may be null.
   RenderRecorder(platform::Display& display, Animation* gif, FrameDirectory* frames,
-                 Progress& progress);
+                 Progress& progress, FrameTotals totals = {});
 
   void before_showing(int showing) override;
   void frame(int showing, const effect::FrameEvent& event) override;
@@ -66,7 +82,7 @@ class RenderRecorder : public LifeObserver {
   // its delay.
   bool pending_ = false;
   std::vector<EffectSummary> summaries_;
-  int frames_seen_ = 0;
+  FrameTotals totals_;
 };
 
 }  // namespace tools::twirlix

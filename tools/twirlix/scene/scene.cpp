@@ -6,6 +6,7 @@
 #include "component/twirlix_class.h"
 #include "host/formfile/filer_error.h"
 #include "host/formfile/form_reader.h"
+#include "tools/common/command_line/refusals.h"
 #include "tools/common/png_io.h"
 #include "tools/common/tool_error.h"
 #include "tools/twirlix/scene/sample_desktop.h"
@@ -27,7 +28,7 @@ platform::Surface make_desktop(const SceneOptions& options) {
         "--desktop and --screen both give the screen's size; give one");
   }
   if (options.desktop_png) return tools::common::read_png(*options.desktop_png, "desktop picture");
-  const Size size = options.screen_size.value_or(kDefaultScreenSize);
+  const tools::common::Size size = options.screen_size.value_or(kDefaultScreenSize);
   return draw_sample_desktop(size.width, size.height);
 }
 
@@ -55,7 +56,7 @@ TTwirlix& twirlix_on(host::TForm& form, const std::string& path) {
 TTwirlix& load_form_file(host::TForm& form, const std::string& path) {
   register_twirlix_class();
   try {
-    report_refused_values([&] { host::load_form_file(path, form); });
+    tools::common::report_refused_values([&] { host::load_form_file(path, form); });
   } catch (const host::EFilerError& error) {
     throw tools::common::failure("cannot load the form file '" + path + "': " + error.what());
   }
@@ -63,7 +64,8 @@ TTwirlix& load_form_file(host::TForm& form, const std::string& path) {
 }
 
 // The picture of the form at the size the options agree on.
-platform::Surface make_form_picture(const SceneOptions& options, std::optional<Size> stored) {
+platform::Surface make_form_picture(const SceneOptions& options,
+                                    std::optional<tools::common::Size> stored) {
   if (options.form_png && options.form_size) {
     throw tools::common::usage_error("--form and --size both give the form's size; give one");
   }
@@ -71,7 +73,7 @@ platform::Surface make_form_picture(const SceneOptions& options, std::optional<S
   if (options.form_png) {
     picture = tools::common::read_png(*options.form_png, "form picture");
   } else {
-    const Size size = options.form_size.value_or(stored.value_or(kDefaultFormSize));
+    const tools::common::Size size = options.form_size.value_or(stored.value_or(kDefaultFormSize));
     picture = draw_sample_form(size.width, size.height);
   }
   if (stored && (picture.width() != stored->width || picture.height() != stored->height)) {
@@ -84,28 +86,30 @@ platform::Surface make_form_picture(const SceneOptions& options, std::optional<S
 
 }  // namespace
 
-std::vector<OptionRule> scene_option_rules() {
-  std::vector<OptionRule> rules{{"form"}, {"size"},      {"desktop"}, {"screen"},
-                                {"at"},   {"form-file"}, {"store"}};
-  for (OptionRule& rule : property_option_rules()) rules.push_back(std::move(rule));
+std::vector<tools::common::OptionRule> scene_option_rules() {
+  std::vector<tools::common::OptionRule> rules{{"form"}, {"size"},      {"desktop"}, {"screen"},
+                                               {"at"},   {"form-file"}, {"store"}};
+  for (tools::common::OptionRule& rule : tools::common::property_option_rules())
+    rules.push_back(std::move(rule));
   return rules;
 }
 
-SceneOptions read_scene_options(const ParsedArguments& arguments) {
+SceneOptions read_scene_options(const tools::common::ParsedArguments& arguments) {
   SceneOptions options;
   options.form_png = arguments.value("form");
   if (auto text = arguments.value("size"))
-    options.form_size = parse_size(*text, "--size", tools::common::kMaxPictureSide);
+    options.form_size = tools::common::parse_size(*text, "--size", tools::common::kMaxPictureSide);
   options.desktop_png = arguments.value("desktop");
   if (auto text = arguments.value("screen")) {
-    options.screen_size = parse_size(*text, "--screen", tools::common::kMaxPictureSide);
+    options.screen_size =
+        tools::common::parse_size(*text, "--screen", tools::common::kMaxPictureSide);
   }
-  if (auto text = arguments.value("at")) options.at = parse_position(*text, "--at");
+  if (auto text = arguments.value("at")) options.at = tools::common::parse_position(*text, "--at");
   options.form_file = arguments.value("form-file");
   options.store = arguments.value("store");
-  options.properties = read_property_options(arguments);
-  for (const Size* size : {options.form_size ? &*options.form_size : nullptr,
-                           options.screen_size ? &*options.screen_size : nullptr}) {
+  options.properties = tools::common::read_property_options(arguments);
+  for (const tools::common::Size* size : {options.form_size ? &*options.form_size : nullptr,
+                                          options.screen_size ? &*options.screen_size : nullptr}) {
     if (size &&
         static_cast<long long>(size->width) * size->height > tools::common::kMaxPicturePixels) {
       throw tools::common::usage_error(size_text(size->width, size->height) + " is more than the " +
@@ -116,29 +120,34 @@ SceneOptions read_scene_options(const ParsedArguments& arguments) {
   return options;
 }
 
-std::string scene_options_help() {
-  return R"(The form and the screen:
+std::string scene_options_help(ScreenKind screen) {
+  std::string text = R"(The form and the screen:
   --form PNG        the form's picture: its whole outer rectangle as the screen shows it
   --size WxH        the built-in sample form at this size (default 320x240)
-  --desktop PNG     the desktop picture; its size is the screen's
+)";
+  if (screen == ScreenKind::Headless) {
+    text += R"(  --desktop PNG     the desktop picture; its size is the screen's
   --screen WxH      the built-in sample desktop at this size (default 640x480)
-  --at L,T          the form's top left corner on the screen (default: centred)
+)";
+  }
+  text += R"(  --at L,T          the form's top left corner on the screen (default: centred)
   --form-file FILE  a text form file holding the form and its TTwirlix; its stored values are
                     assigned through the setters, then the property options below
   --store DIR       the directory that holds the raster and size files, made when missing and
                     kept (default: a fresh private directory, removed at the end, and when
                     SIGINT, SIGTERM, SIGHUP or SIGPIPE ends the tool); no backslash in its path
 )";
+  return text;
 }
 
 Scene::Scene(const SceneOptions& options, std::unique_ptr<platform::Display> display)
     : store_(make_store(options)) {
   form_ = std::make_unique<host::TForm>(nullptr);
   const TempDirScope temp_dir(store_.temp_dir());
-  std::optional<Size> stored;
+  std::optional<tools::common::Size> stored;
   if (options.form_file) {
     twirlix_ = &load_form_file(*form_, *options.form_file);
-    stored = Size{form_->Width(), form_->Height()};
+    stored = tools::common::Size{form_->Width(), form_->Height()};
     if (stored->width <= 0 || stored->height <= 0) {
       throw tools::common::failure("the form file '" + *options.form_file +
                                    "' stores no Width and Height for its form");
@@ -157,7 +166,7 @@ Scene::Scene(const SceneOptions& options, std::unique_ptr<platform::Display> dis
     place_form(options, std::move(display), stored);
   }
   if (twirlix_ == nullptr) twirlix_ = &host::make_owned<TTwirlix>(*form_);
-  assign_properties(*twirlix_, options.properties);
+  tools::common::assign_properties(*twirlix_, options.properties);
   if (twirlix_->temp_dir() != store_.temp_dir()) {
     throw tools::common::failure("the component did not take the store directory '" +
                                  store_.temp_dir() + "'");
@@ -166,7 +175,7 @@ Scene::Scene(const SceneOptions& options, std::unique_ptr<platform::Display> dis
 }
 
 void Scene::place_form(const SceneOptions& options, std::unique_ptr<platform::Display> display,
-                       std::optional<Size> stored) {
+                       std::optional<tools::common::Size> stored) {
   platform::Surface picture = make_form_picture(options, stored);
   const int width = picture.width(), height = picture.height();
   const bool real = display != nullptr;
@@ -184,14 +193,14 @@ void Scene::place_form(const SceneOptions& options, std::unique_ptr<platform::Di
                                      " (" + size_text(screen_width, screen_height) + ")");
   }
   display_ = std::make_unique<platform::DisplayScope>(std::move(display));
-  const Position at =
-      options.at.value_or(Position{(screen_width - width) / 2, (screen_height - height) / 2});
+  const tools::common::Position at = options.at.value_or(
+      tools::common::Position{(screen_width - width) / 2, (screen_height - height) / 2});
   form_->SetBounds(at.left, at.top, width, height);
   form_->SetPicture(std::move(picture));
 }
 
 void Scene::adopt_window(const SceneOptions& options, std::unique_ptr<platform::Display> display,
-                         std::optional<Size> stored) {
+                         std::optional<tools::common::Size> stored) {
   if (!display) throw tools::common::usage_error("--window needs a real display");
   if (options.form_png || options.form_size || options.at) {
     throw tools::common::usage_error(
@@ -200,11 +209,10 @@ void Scene::adopt_window(const SceneOptions& options, std::unique_ptr<platform::
   }
   display_ = std::make_unique<platform::DisplayScope>(std::move(display));
   if (!form_->AdoptWindow(*options.window)) {
-    throw tools::common::failure("there is no window " + std::to_string(*options.window) +
-                                 " on the display");
+    throw tools::common::failure("there is no window " + options.window_name + " on the display");
   }
   if (form_->Width() <= 0 || form_->Height() <= 0) {
-    throw tools::common::failure("the window " + std::to_string(*options.window) + " has no area");
+    throw tools::common::failure("the window " + options.window_name + " has no area");
   }
   if (stored && (form_->Width() != stored->width || form_->Height() != stored->height)) {
     throw tools::common::usage_error(

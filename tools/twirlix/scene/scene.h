@@ -15,8 +15,8 @@
 
 #include "host/objects/TForm.h"
 #include "platform/display.h"
-#include "tools/twirlix/commands/options.h"
-#include "tools/twirlix/commands/property_options.h"
+#include "tools/common/command_line/arguments.h"
+#include "tools/common/properties/property_options.h"
 #include "tools/twirlix/inspect/store_directory.h"
 
 class TTwirlix;
@@ -25,24 +25,29 @@ namespace tools::twirlix {
 
 struct SceneOptions {
   std::optional<std::string> form_png;
-  std::optional<Size> form_size;
+  std::optional<tools::common::Size> form_size;
   std::optional<std::string> desktop_png;
-  std::optional<Size> screen_size;
-  std::optional<Position> at;  // default: centred
+  std::optional<tools::common::Size> screen_size;
+  std::optional<tools::common::Position> at;  // default: centred
   std::optional<std::string> form_file;
   std::optional<std::string> store;     // default: a private directory, removed at the end
   bool screen_fits_form = false;        // a sample desktop just big enough, the form at (0, 0)
   std::optional<std::uint64_t> window;  // another program's window for the form to adopt
-  PropertyValues properties;
+  std::string window_name;              // its id as the user gave it (0x1a00003, 27262979)
+  tools::common::PropertyValues properties;
 };
 
-constexpr Size kDefaultFormSize{320, 240};
-constexpr Size kDefaultScreenSize{640, 480};
+constexpr tools::common::Size kDefaultFormSize{320, 240};
+constexpr tools::common::Size kDefaultScreenSize{640, 480};
+
+// Where a scene plays: on the headless display over a desktop of the options' (render), or on a
+// real screen, whose desktop is what it shows (play, which documents its own --desktop).
+enum class ScreenKind { Headless, Real };
 
 // The options every scene takes, their parsing and their help.
-std::vector<OptionRule> scene_option_rules();
-SceneOptions read_scene_options(const ParsedArguments& arguments);
-std::string scene_options_help();
+std::vector<tools::common::OptionRule> scene_option_rules();
+SceneOptions read_scene_options(const tools::common::ParsedArguments& arguments);
+std::string scene_options_help(ScreenKind screen);
 
 class Scene {
  public:
@@ -61,9 +66,9 @@ class Scene {
 
  private:
   void place_form(const SceneOptions& options, std::unique_ptr<platform::Display> display,
-                  std::optional<Size> stored);
+                  std::optional<tools::common::Size> stored);
   void adopt_window(const SceneOptions& options, std::unique_ptr<platform::Display> display,
-                    std::optional<Size> stored);
+                    std::optional<tools::common::Size> stored);
 
   StoreDirectory store_;
   std::unique_ptr<platform::DisplayScope> display_;

@@ -278,7 +278,8 @@ TEST(PlayErrors, AWindowThatIsNotThereOrABadIdIsRefused) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {{"--window", "0x7ffffff0"}, 1, "there is no window 2147483632"},
+      {{"--window", "0x7ffffff0"}, 1, "there is no window 0x7ffffff0 on the display"},
+      {{"--window", "2147483632"}, 1, "there is no window 2147483632 on the display"},
       {{"--window", "0x"}, 2, "--window wants an X window id"},
       {{"--window", "12z"}, 2, "--window wants an X window id"},
       {{"--window", "0x100000000"}, 2, "--window wants an X window id"},

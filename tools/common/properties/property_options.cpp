@@ -1,18 +1,22 @@
-#include "tools/twirlix/commands/property_options.h"
+#include "tools/common/properties/property_options.h"
 
+#include <cmath>
 #include <limits>
 
 #include "component/TTwirlix.h"
-#include "host/dialogs/message_dlg_recorder.h"
-#include "host/text/cp1251.h"
+#include "tools/common/command_line/component_text.h"
+#include "tools/common/command_line/counted.h"
+#include "tools/common/command_line/refusals.h"
+#include "tools/common/properties/frame_counts.h"
 #include "tools/common/tool_error.h"
 
-namespace tools::twirlix {
+namespace tools::common {
 namespace {
 
 constexpr std::int64_t kInt32Low = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32High = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kUint32High = std::numeric_limits<std::uint32_t>::max();
+constexpr double kMostTurns = 1000;
 
 template <class T>
 std::optional<T> whole(const ParsedArguments& arguments, const std::string& name, std::int64_t low,
@@ -34,12 +38,43 @@ std::optional<std::string> text(const ParsedArguments& arguments, const std::str
   return to_component_text(*value, "--" + name);
 }
 
+// A number of turns, whole or not, either way round; not 0, and few enough that a turn per frame
+// stays a turn and not noise.
+std::optional<double> turns(const ParsedArguments& arguments, const PropertyValues& values) {
+  const std::optional<double> count = real(arguments, "turns");
+  if (!count) return std::nullopt;
+  if (!(std::fabs(*count) <= kMostTurns) || *count == 0) {
+    throw usage_error("--turns: '" + *arguments.value("turns") +
+                      "' is not a number of turns from -1000 to 1000 other than 0");
+  }
+  if (values.dobyg_create) {
+    throw usage_error("--turns sets DobygCreate; give it or --dobyg-create, not both");
+  }
+  return count;
+}
+
+// Sets the turns per frame that --turns asks for, once the width properties hold their values.
+void assign_turns(TTwirlix& twirlix, const PropertyValues& values) {
+  const FrameCount opening = opening_frames(twirlix);
+  if (opening.drawn < 2) {
+    const std::string why = why_no_opening_frame(twirlix);
+    throw usage_error("--turns: the opening of this form draws " + counted(opening.drawn, "frame") +
+                      (why.empty() ? ", too few to turn" : ": " + why));
+  }
+  const FrameCount closing = closing_frames(twirlix);
+  report_refused_values([&] {
+    twirlix.SetDobygCreate(turn_per_frame(*values.turns, opening.drawn));
+    if (!values.dobyg_close && closing.drawn >= 2)
+      twirlix.SetDobygClose(turn_per_frame(*values.turns, closing.drawn));
+  });
+}
+
 }  // namespace
 
 std::vector<OptionRule> property_option_rules() {
-  return {{"wdmin-create"},   {"dobwd-create"}, {"dobyg-create"}, {"dobsleep-create"},
-          {"wdmin-close"},    {"dobwd-close"},  {"dobyg-close"},  {"dobsleep-close"},
-          {"file-namerastr"}, {"file-namesize"}};
+  return {{"wdmin-create"},   {"dobwd-create"},  {"dobyg-create"}, {"dobsleep-create"},
+          {"wdmin-close"},    {"dobwd-close"},   {"dobyg-close"},  {"dobsleep-close"},
+          {"file-namerastr"}, {"file-namesize"}, {"turns"}};
 }
 
 PropertyValues read_property_options(const ParsedArguments& arguments) {
@@ -54,6 +89,7 @@ PropertyValues read_property_options(const ParsedArguments& arguments) {
   values.dobsleep_close = whole<std::uint32_t>(arguments, "dobsleep-close", 0, kUint32High);
   values.file_namerastr = text(arguments, "file-namerastr");
   values.file_namesize = text(arguments, "file-namesize");
+  values.turns = turns(arguments, values);
   return values;
 }
 
@@ -70,21 +106,14 @@ order of its property table, as a form file assigns them):
   --dobsleep-close MS  pause after each drawn closing frame (default 0)
   --file-namerastr F   name of the raster file in the store (default Rastr.rrr)
   --file-namesize F    name of the size file in the store (default Size.sss)
-A value the component refuses is reported with its own message.
+  --turns N            sets --dobyg-create so that the opening makes N turns for this form
+                       (a whole or a part turn, negative the other way round): 2πN over the
+                       opening's frames less one, so that its last frame stands upright; and
+                       --dobyg-close likewise for the closing, unless it is given. The frames
+                       are counted for the form's size and the width options; an opening of
+                       fewer than two frames is refused. Not with --dobyg-create.
+A value the component refuses is reported with its own message, then in English.
 )";
-}
-
-void report_refused_values(const std::function<void()>& action) {
-  std::string messages;
-  {
-    host::MessageDlgRecorder recorder;
-    action();
-    for (const host::MessageDlgCall& call : recorder.calls()) {
-      if (!messages.empty()) messages += '\n';
-      messages += host::cp1251_to_utf8(call.message);
-    }
-  }
-  if (!messages.empty()) throw tools::common::usage_error(messages);
 }
 
 void assign_properties(TTwirlix& twirlix, const PropertyValues& values) {
@@ -100,16 +129,7 @@ void assign_properties(TTwirlix& twirlix, const PropertyValues& values) {
     if (values.file_namerastr) twirlix.SetFileNamerastr(*values.file_namerastr);
     if (values.file_namesize) twirlix.SetFileNamesize(*values.file_namesize);
   });
+  if (values.turns) assign_turns(twirlix, values);
 }
 
-std::string to_component_text(const std::string& utf8, const std::string& option) {
-  const std::string converted = host::utf8_to_cp1251(utf8);
-  if (host::cp1251_to_utf8(converted) != utf8) {
-    throw tools::common::usage_error(
-        option + ": '" + utf8 +
-        "' holds characters that Windows-1251, the component's code page, lacks");
-  }
-  return converted;
-}
-
-}  // namespace tools::twirlix
+}  // namespace tools::common

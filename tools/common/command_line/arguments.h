@@ -1,4 +1,4 @@
-// Command-line parsing for the twirlix commands: each command declares the options it takes; an
+// Command-line parsing shared by the tools: each command declares the options it takes; an
 // option is "--name value" or "--name=value", a flag is "--name", "--" ends the options. Unknown
 // options, a missing value and an option given twice are usage errors, as are values that do not
 // parse whole (trailing characters, out of range): nothing is silently cut or wrapped.
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tools::twirlix {
+namespace tools::common {
 
 struct OptionRule {
   std::string name;  // without the leading "--"
@@ -50,4 +50,4 @@ std::int64_t parse_integer(const std::string& text, const std::string& option, s
                            std::int64_t high);
 double parse_real(const std::string& text, const std::string& option);
 
-}  // namespace tools::twirlix
+}  // namespace tools::common

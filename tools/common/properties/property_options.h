@@ -4,22 +4,21 @@
 //
 // Values are assigned in the order of the component's property table, as loading a form file
 // assigns them, so a value's check sees the values assigned before it. A value a setter refuses
-// is reported with the component's own message (converted from Windows-1251 to UTF-8) as a usage
-// error. File names are taken as UTF-8 and handed to the component in Windows-1251, the code page
-// its text is held in.
+// is reported with the component's own message (converted from Windows-1251 to UTF-8) and its
+// English as a usage error (command_line/refusals.h). File names are taken as UTF-8 and handed to
+// the component in Windows-1251, the code page its text is held in.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/twirlix/commands/options.h"
+#include "tools/common/command_line/arguments.h"
 
 class TTwirlix;
 
-namespace tools::twirlix {
+namespace tools::common {
 
 struct PropertyValues {
   std::optional<std::uint16_t> wdmin_create;
@@ -32,6 +31,9 @@ struct PropertyValues {
   std::optional<std::uint32_t> dobsleep_close;
   std::optional<std::string> file_namerastr;  // Windows-1251
   std::optional<std::string> file_namesize;
+  // Not a property: --turns N, which sets DobygCreate after the others so that the opening of the
+  // form makes N turns, and DobygClose likewise for the closing unless it is given.
+  std::optional<double> turns;
 };
 
 std::vector<OptionRule> property_option_rules();
@@ -41,15 +43,8 @@ PropertyValues read_property_options(const ParsedArguments& arguments);
 std::string property_options_help();
 
 // Assigns the values given through the setters. Throws ToolError (usage) with every message the
-// component showed; the component then holds the values it accepted.
+// component showed, each followed by its English; the component then holds the values it
+// accepted. With `turns`, throws ToolError (usage) when the opening draws fewer than two frames.
 void assign_properties(TTwirlix& twirlix, const PropertyValues& values);
 
-// Text given as UTF-8 in the Windows-1251 code page; throws ToolError (usage) when it holds a
-// character the code page lacks.
-std::string to_component_text(const std::string& utf8, const std::string& option);
-
-// Runs `action` with MessageDlg recorded instead of shown; when the component showed any message
-// (a refused value), throws ToolError (usage) holding them all, one a line, in UTF-8.
-void report_refused_values(const std::function<void()>& action);
-
-}  // namespace tools::twirlix
+}  // namespace tools::common

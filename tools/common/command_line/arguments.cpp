@@ -1,4 +1,4 @@
-#include "tools/twirlix/commands/options.h"
+#include "tools/common/command_line/arguments.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 
 #include "tools/common/tool_error.h"
 
-namespace tools::twirlix {
+namespace tools::common {
 namespace {
 
 const OptionRule* find_rule(const std::vector<OptionRule>& rules, const std::string& name) {
@@ -28,7 +28,7 @@ std::pair<std::string, std::string> split_pair(const std::string& text, char sep
                                                const std::string& option, const char* form) {
   const std::size_t at = text.find(separator);
   if (at == std::string::npos || at == 0 || at + 1 == text.size()) {
-    throw tools::common::usage_error(option + ": '" + text + "' is not of the form " + form);
+    throw usage_error(option + ": '" + text + "' is not of the form " + form);
   }
   return {text.substr(0, at), text.substr(at + 1)};
 }
@@ -59,20 +59,17 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args,
     const std::string name =
         arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     const OptionRule* rule = find_rule(rules, name);
-    if (rule == nullptr)
-      throw tools::common::usage_error("unknown option --" + name + " (see --help)");
-    if (parsed.values_.count(name))
-      throw tools::common::usage_error("--" + name + " is given twice");
+    if (rule == nullptr) throw usage_error("unknown option --" + name + " (see --help)");
+    if (parsed.values_.count(name)) throw usage_error("--" + name + " is given twice");
     std::string value;
     if (!rule->takes_value) {
-      if (equals != std::string::npos)
-        throw tools::common::usage_error("--" + name + " takes no value");
+      if (equals != std::string::npos) throw usage_error("--" + name + " takes no value");
     } else if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      throw tools::common::usage_error("--" + name + " needs a value");
+      throw usage_error("--" + name + " needs a value");
     }
     parsed.values_.emplace(name, std::move(value));
   }
@@ -82,8 +79,8 @@ ParsedArguments parse_arguments(const std::vector<std::string>& args,
 std::int64_t parse_integer(const std::string& text, const std::string& option, std::int64_t low,
                            std::int64_t high) {
   const auto refuse = [&] {
-    return tools::common::usage_error(option + ": '" + text + "' is not a whole number from " +
-                                      std::to_string(low) + " to " + std::to_string(high));
+    return usage_error(option + ": '" + text + "' is not a whole number from " +
+                       std::to_string(low) + " to " + std::to_string(high));
   };
   if (!is_integer_text(text) || text.size() > 20) throw refuse();
   errno = 0;
@@ -101,7 +98,7 @@ double parse_real(const std::string& text, const std::string& option) {
   const double value = std::strtod(text.c_str(), &end);
   if (text.empty() || *end != '\0' || end == text.c_str() || text.front() == ' ' ||
       (errno == ERANGE && (value > 1 || value < -1))) {
-    throw tools::common::usage_error(option + ": '" + text + "' is not a number");
+    throw usage_error(option + ": '" + text + "' is not a number");
   }
   return value;
 }
@@ -121,4 +118,4 @@ Position parse_position(const std::string& text, const std::string& option) {
                   static_cast<int>(parse_integer(t, option + " top", -kLimit, kLimit))};
 }
 
-}  // namespace tools::twirlix
+}  // namespace tools::common
