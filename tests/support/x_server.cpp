@@ -212,7 +212,11 @@ unsigned long find_named(::Display* connection, ::Window window, const std::stri
 }  // namespace
 
 bool wait_for_window_manager(const std::string& display) {
-  return owned_within(display, "WM_S0");
+  const bool owned = owned_within(display, "WM_S0");
+  // openbox takes the selection before it is ready to manage windows: one mapped in between
+  // stays unmanaged for good.
+  if (owned) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  return owned;
 }
 
 bool wait_for_compositor(const std::string& display) {

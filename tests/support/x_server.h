@@ -66,7 +66,8 @@ bool x_server_required();
 // moment for its first full repaint; false if none came.
 bool wait_for_compositor(const std::string& display);
 
-// Waits until a window manager holds the screen's WM_S0 selection; false if none came.
+// Waits until a window manager holds the screen's WM_S0 selection and has had a moment to get
+// ready to manage windows; false if none came.
 bool wait_for_window_manager(const std::string& display);
 
 // Waits until a viewable client window whose name is `name` exists on the server, a child of
