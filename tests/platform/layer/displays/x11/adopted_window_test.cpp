@@ -59,6 +59,17 @@ class TinyClient {
     XMoveWindow(connection_, window_, left, top);
     XSync(connection_, False);
   }
+  // Unmapped and given back to the root by its manager, if it has one.
+  bool withdrawn() const {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(connection_, window_, &root, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(connection_, window_, &attributes);
+    return parent == root && attributes.map_state == IsUnmapped;
+  }
   // What the screen shows of it, read as xwininfo would: the child of the root that holds it
   // (a manager's frame, or the window itself) and its rectangle, border included.
   Rect on_screen() const {
@@ -164,6 +175,8 @@ TEST_P(AdoptedWindowTest, AWindowItsProgramMovesIsReadWhereItIsShownOrHidden) {
 
   display_->show_window(window, false);
   EXPECT_FALSE(display_->window_visible(window));
+  // A move while the manager still holds the window would be its business, not the program's.
+  ASSERT_TRUE(eventually([&] { return client_->withdrawn(); }));
   client_->move(150, 90);  // while hidden: it is to show there
   const Rect to_come = display_->window_bounds(window);
   EXPECT_EQ(to_come.left, 150);
