@@ -8,8 +8,10 @@
 // A window made through create_window is a real top-level window at its bounds, painted from
 // its content on every Expose; its background is None, so mapping it shows no flash of a
 // background before its content. Hiding unmaps it and returns once what lay under it has been
-// repainted. adopt_window takes another program's window by its X id: its rectangle is read from
-// the server and hiding unmaps it, but what it shows is its own program's business.
+// repainted. adopt_window takes another program's window by its X id (not the root's): its
+// rectangle is read from the server every time it is asked for, as the screen shows it with the
+// frame its window manager adds (see layer/displays/x11/window_frames.h), and hiding unmaps it,
+// but what it shows is its own program's business.
 //
 // Errors the server reports are caught and turn the call into one that did nothing; a connection
 // that breaks (the server dies) leaves a display whose calls do nothing, never a process exit.
@@ -47,6 +49,8 @@ class TWIRLIX_PLATFORM_API X11Display : public Display {
   virtual void set_desktop(const Surface& desktop) = 0;
   // The X window id behind a window handle of this display, 0 when unknown.
   virtual std::uint64_t native_window(HWND window) const = 0;
+  // The X id of the screen's root window, which no form can adopt.
+  virtual std::uint64_t root_window() const = 0;
 };
 
 // Throws X11Error when the server cannot be reached or its screen is not 24-bit TrueColor.

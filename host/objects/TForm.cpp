@@ -45,26 +45,31 @@ TClass TForm::StaticClass() {
 }
 
 void TForm::SetLeft(int left) {
-  SetBounds(left, top_, width_, height_);
+  const platform::Rect now = bounds();
+  SetBounds(left, now.top, now.width, now.height);
 }
 void TForm::SetTop(int top) {
-  SetBounds(left_, top, width_, height_);
+  const platform::Rect now = bounds();
+  SetBounds(now.left, top, now.width, now.height);
 }
 void TForm::SetWidth(int width) {
-  SetBounds(left_, top_, width, height_);
+  const platform::Rect now = bounds();
+  SetBounds(now.left, now.top, width, now.height);
 }
 void TForm::SetHeight(int height) {
-  SetBounds(left_, top_, width_, height);
+  const platform::Rect now = bounds();
+  SetBounds(now.left, now.top, now.width, height);
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  if (platform::Rect{left, top, width, height} == bounds()) return;
   left_ = left;
   top_ = top;
   width_ = width;
   height_ = height;
+  if (adopted_) last_read_ = platform::Rect{left, top, width, height};
   update_window();
 }
 
@@ -83,11 +88,13 @@ bool TForm::AdoptWindow(std::uint64_t native_id) {
   if (window == nullptr) return false;
   window_ = window;
   display_ = &display;
-  const platform::Rect bounds = display.window_bounds(window);
-  left_ = bounds.left;
-  top_ = bounds.top;
-  width_ = std::max(bounds.width, 0);
-  height_ = std::max(bounds.height, 0);
+  adopted_ = true;
+  last_read_ = platform::Rect{left_, top_, width_, height_};
+  const platform::Rect now = bounds();
+  left_ = now.left;
+  top_ = now.top;
+  width_ = now.width;
+  height_ = now.height;
   return true;
 }
 
@@ -130,6 +137,19 @@ void TForm::repaint() {
 
 platform::Surface TForm::paint() const {
   return fit(painter_ ? painter_(width_, height_) : platform::Surface{}, width_, height_);
+}
+
+// Once the adopted window's Display is no longer current, or the window is gone (a window has
+// no empty side), the form keeps the rectangle it last read.
+platform::Rect TForm::bounds() const {
+  if (adopted_) {
+    if (const platform::Display* display = live_display()) {
+      const platform::Rect now = display->window_bounds(window_);
+      if (now.width > 0 && now.height > 0) last_read_ = now;
+    }
+    return last_read_;
+  }
+  return platform::Rect{left_, top_, width_, height_};
 }
 
 platform::Display* TForm::live_display() const {

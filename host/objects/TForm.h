@@ -14,12 +14,9 @@
 
 #include "host/api.h"
 #include "host/objects/TComponent.h"
+#include "platform/display.h"
 #include "platform/surface.h"
 #include "platform/win32.h"
-
-namespace platform {
-class Display;
-}
 
 namespace host {
 
@@ -33,10 +30,12 @@ class TWIRLIX_HOST_API TForm : public TComponent {
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 
-  int Left() const { return left_; }
-  int Top() const { return top_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  // An adopted window's rectangle is read from its Display on every call: its program or a
+  // window manager places, moves and resizes it as they like.
+  int Left() const { return bounds().left; }
+  int Top() const { return bounds().top; }
+  int Width() const { return bounds().width; }
+  int Height() const { return bounds().height; }
   void SetLeft(int left);
   void SetTop(int top);
   void SetWidth(int width);  // a negative width or height is taken as 0
@@ -46,8 +45,9 @@ class TWIRLIX_HOST_API TForm : public TComponent {
   platform::HWND Handle();  // made on first use
   bool HandleAllocated() const { return window_ != nullptr; }
   // Takes another program's window, by the id its window system gives it, as this form's window
-  // on the current Display, before the form has made one of its own: the form's rectangle
-  // becomes the window's, and showing and hiding the form show and hide it. The form paints
+  // on the current Display, before the form has made one of its own: the form's rectangle is
+  // from then on the window's as the Display reads it (its outer rectangle, with the frame a
+  // window manager adds), and showing and hiding the form show and hide it. The form paints
   // nothing on it and never destroys it. False, with nothing changed, when there is no such
   // window or the form already has one.
   bool AdoptWindow(std::uint64_t native_id);
@@ -61,6 +61,7 @@ class TWIRLIX_HOST_API TForm : public TComponent {
   void SetPainter(Painter painter);
 
  private:
+  platform::Rect bounds() const;
   void update_window();
   void repaint();
   platform::Surface paint() const;
@@ -73,6 +74,8 @@ class TWIRLIX_HOST_API TForm : public TComponent {
   Painter painter_;
   platform::HWND window_ = nullptr;
   platform::Display* display_ = nullptr;
+  bool adopted_ = false;
+  mutable platform::Rect last_read_;  // an adopted window's rectangle as last read
 };
 
 }  // namespace host

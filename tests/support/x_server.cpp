@@ -170,16 +170,57 @@ bool x_server_required() {
   return ci != nullptr && std::strcmp(ci, "true") == 0;
 }
 
-bool wait_for_compositor(const std::string& display) {
+namespace {
+
+bool owned_within(const std::string& display, const char* selection_name) {
   ::Display* connection = XOpenDisplay(display.c_str());
   if (connection == nullptr) return false;
-  const Atom selection = XInternAtom(connection, "_NET_WM_CM_S0", False);
+  const Atom selection = XInternAtom(connection, selection_name, False);
   bool owned = false;
   for (int attempt = 0; attempt < 500 && !owned; ++attempt) {
     owned = XGetSelectionOwner(connection, selection) != 0;
     if (!owned) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   XCloseDisplay(connection);
+  return owned;
+}
+
+// The viewable window named `name` among `window`'s children and, one level down, inside the
+// frames a manager puts around clients.
+unsigned long find_named(::Display* connection, ::Window window, const std::string& name,
+                         int depth) {
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(connection, window, &root, &parent, &children, &count) == 0) return 0;
+  unsigned long found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    char* window_name = nullptr;
+    XWindowAttributes attributes{};
+    if (XFetchName(connection, children[i], &window_name) != 0 && window_name != nullptr) {
+      if (name == window_name && XGetWindowAttributes(connection, children[i], &attributes) &&
+          attributes.map_state == IsViewable)
+        found = children[i];
+      XFree(window_name);
+    }
+    if (found == 0 && depth > 0) found = find_named(connection, children[i], name, depth - 1);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+bool wait_for_window_manager(const std::string& display) {
+  const bool owned = owned_within(display, "WM_S0");
+  // openbox takes the selection before it is ready to manage windows: one mapped in between
+  // stays unmanaged for good.
+  if (owned) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  return owned;
+}
+
+bool wait_for_compositor(const std::string& display) {
+  const bool owned = owned_within(display, "_NET_WM_CM_S0");
   // It paints the whole screen once it has started; a frame painted before that would be lost.
   if (owned) std::this_thread::sleep_for(std::chrono::milliseconds(300));
   return owned;
@@ -190,21 +231,7 @@ unsigned long wait_for_window(const std::string& display, const std::string& nam
   if (connection == nullptr) return 0;
   unsigned long found = 0;
   for (int attempt = 0; attempt < 500 && found == 0; ++attempt) {
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-      char* window_name = nullptr;
-      XWindowAttributes attributes{};
-      if (XFetchName(connection, children[i], &window_name) != 0 && window_name != nullptr) {
-        if (name == window_name && XGetWindowAttributes(connection, children[i], &attributes) &&
-            attributes.map_state == IsViewable)
-          found = children[i];
-        XFree(window_name);
-      }
-    }
-    if (children != nullptr) XFree(children);
+    found = find_named(connection, DefaultRootWindow(connection), name, 2);
     if (found == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   XCloseDisplay(connection);

@@ -66,7 +66,12 @@ bool x_server_required();
 // moment for its first full repaint; false if none came.
 bool wait_for_compositor(const std::string& display);
 
-// Waits until a top-level window whose name is `name` exists on the server; its id, or 0.
+// Waits until a window manager holds the screen's WM_S0 selection and has had a moment to get
+// ready to manage windows; false if none came.
+bool wait_for_window_manager(const std::string& display);
+
+// Waits until a viewable client window whose name is `name` exists on the server, a child of
+// the root or inside a window manager's frame; its id, or 0.
 unsigned long wait_for_window(const std::string& display, const std::string& name);
 
 }  // namespace test_support

@@ -35,7 +35,8 @@ The display:
   --desktop PNG     first sets this picture as the root window's background, at the top left
                     of the screen (meant for test servers and demos)
   --window ID       plays on another program's window, by its X id (decimal or 0x hex, as
-                    xwininfo gives it), instead of a window of the form's own
+                    xwininfo gives it), instead of a window of the form's own; the window
+                    is left mapped at the end if it was mapped at the start (not the root)
   --frames DIR      one PNG per drawn frame, the whole screen as the server showed it after
                     that frame, named as render names them
 
@@ -109,6 +110,30 @@ class PlayObserver : public LifeObserver {
   RenderRecorder& recorder_;
 };
 
+// The life ends with the form hidden; another program's window is given back as it was found,
+// also when the play ends early.
+class GiveBackMapped {
+ public:
+  GiveBackMapped(host::TForm& form, const platform::X11Display& display, bool adopted)
+      : form_(form), display_(display), map_again_(adopted && form.Visible()) {}
+  ~GiveBackMapped() {
+    if (map_again_ && display_.connected() && !form_.Visible()) form_.Show();
+  }
+  GiveBackMapped(const GiveBackMapped&) = delete;
+  GiveBackMapped& operator=(const GiveBackMapped&) = delete;
+
+ private:
+  host::TForm& form_;
+  const platform::X11Display& display_;
+  bool map_again_;
+};
+
+std::string window_text(std::uint64_t id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
+  return text;
+}
+
 }  // namespace
 
 void run_play(const Words& words) {
@@ -141,6 +166,11 @@ void run_play(const Words& words) {
   options.desktop_png.reset();
   std::unique_ptr<platform::X11Display> display = open_display(display_name(arguments));
   platform::X11Display& screen = *display;
+  if (options.window && *options.window == screen.root_window()) {
+    throw tools::common::usage_error("--window " + window_text(*options.window) +
+                                     " is the root window of the display, which no form can "
+                                     "adopt: give a program's window (xwininfo shows its id)");
+  }
   // The frames of an earlier play stay until this one can draw.
   const std::optional<std::string> frames_dir = arguments.value("frames");
   std::optional<FrameDirectory> frames;
@@ -152,7 +182,10 @@ void run_play(const Words& words) {
   RenderRecorder recorder(scene.display(), nullptr, frames ? &*frames : nullptr, progress,
                           frame_totals(scene.twirlix()));
   PlayObserver observer(screen, recorder);
-  play_life(scene, observer);
+  {
+    const GiveBackMapped give_back(scene.form(), screen, options.window.has_value());
+    play_life(scene, observer);
+  }
   progress.clear();
   if (!screen.connected()) throw tools::common::failure("the X display was lost during the play");
   std::printf("%s", summary_lines(recorder.summaries(), scene.twirlix()).c_str());

@@ -23,6 +23,7 @@
 #include "platform/layer/displays/x11/pixels.h"
 #include "platform/layer/displays/x11/root_background.h"
 #include "platform/layer/displays/x11/screen_transfer.h"
+#include "platform/layer/displays/x11/window_frames.h"
 #include "platform/layer/runtime/handle_numbers.h"
 #include "platform/x11_display.h"
 
@@ -52,7 +53,8 @@ unsigned window_side(int side) {
 
 class X11DisplayImpl final : public X11Display {
  public:
-  explicit X11DisplayImpl(const X11Options& options) : connection_(options.display_name) {
+  explicit X11DisplayImpl(const X11Options& options)
+      : connection_(options.display_name), frames_(connection_) {
     ::Display* display = connection_.get();
     const int screen = connection_.screen();
     if (!layer::x11::pixel_format_supported(display, screen)) {
@@ -125,7 +127,7 @@ class X11DisplayImpl final : public X11Display {
   }
 
   HWND adopt_window(std::uint64_t native_id) override {
-    if (!connection_.alive()) return nullptr;
+    if (!connection_.alive() || native_id == connection_.root()) return nullptr;
     for (const X11Window& window : windows_) {
       if (window.id == native_id) return window.handle;
     }
@@ -161,10 +163,15 @@ class X11DisplayImpl final : public X11Display {
     X11Window* window = find_window(handle);
     if (window == nullptr || !connection_.alive()) return;
     window->bounds = bounds;
+    if (window->adopted) {
+      frames_.move(window->id, bounds);
+      connection_.sync();
+      return;
+    }
     window->content = layer::cropped(window->content, bounds.width, bounds.height);
     XMoveResizeWindow(connection_.get(), window->id, bounds.left, bounds.top,
                       window_side(bounds.width), window_side(bounds.height));
-    if (window->visible && !window->adopted) paint(*window);
+    if (window->visible) paint(*window);
     connection_.sync();
   }
 
@@ -201,6 +208,8 @@ class X11DisplayImpl final : public X11Display {
     const X11Window* window = find_window(handle);
     return window != nullptr ? window->id : 0;
   }
+
+  std::uint64_t root_window() const override { return connection_.root(); }
 
  private:
   static HWND new_handle() { return layer::handle_from_number<HWND>(layer::next_handle_number()); }
@@ -251,22 +260,24 @@ class X11DisplayImpl final : public X11Display {
     XSetWMNormalHints(connection_.get(), id, &hints);
   }
 
-  // Reads an adopted window's outer rectangle and whether it is viewable from the server.
+  // Reads an adopted window's outer rectangle, its manager's frame included, and whether it is
+  // viewable from the server.
   bool query(X11Window& window) const {
     if (!connection_.alive()) return false;
-    ::Display* display = connection_.get();
-    layer::x11::ErrorTrap trap(connection_);
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, window.id, &attributes) == 0 || trap.failed()) return false;
-    int x = 0, y = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(display, window.id, connection_.root(), 0, 0, &x, &y, &child);
-    if (trap.failed()) return false;
-    const int border = attributes.border_width;
-    window.bounds =
-        Rect{x - border, y - border, attributes.width + 2 * border, attributes.height + 2 * border};
-    window.visible = attributes.map_state == IsViewable;
+    const std::optional<layer::x11::WindowState> state = frames_.read(window.id);
+    if (!state) return false;
+    window.bounds = state->bounds;
+    window.visible = state->viewable;
     return true;
+  }
+
+  // A window manager maps a window when it likes, and may place it anew: until the window is
+  // viewable its rectangle is not where it will show.
+  void wait_until_viewable(X11Window& window) {
+    const auto deadline = std::chrono::steady_clock::now() + settle_timeout;
+    while (query(window) && !window.visible && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(settle_poll);
+    window.visible = true;
   }
 
   void show(X11Window& window) {
@@ -278,6 +289,7 @@ class X11DisplayImpl final : public X11Display {
       // Its program paints it when it likes: wait until the screen there has changed (unless
       // it was shown already) and stays still.
       connection_.sync();
+      wait_until_viewable(window);
       settle(window.bounds, [&](const Surface& now) { return was_visible || !(now == before); });
       return;
     }
@@ -361,6 +373,7 @@ class X11DisplayImpl final : public X11Display {
   }
 
   X11Connection connection_;
+  layer::x11::WindowFrames frames_;
   std::unique_ptr<layer::x11::ScreenTransfer> transfer_;
   GC over_windows_gc_ = nullptr;
   GC in_window_gc_ = nullptr;

@@ -218,8 +218,59 @@ TEST(PlayOnAnotherProgramsWindow, StoresAnXlogoWindowAndPlaysBothEffectsOnIt) {
   ASSERT_EQ(stored.width(), 80);
   ASSERT_EQ(stored.height(), 60);
   EXPECT_EQ(patch(stored, 0, 0, 80, 59), patch(logo_picture, 0, 0, 80, 59));
-  // The window is xlogo's: it is still there once the play has ended.
+  // The window is xlogo's: it is still there once the play has ended, mapped as it was.
   EXPECT_TRUE(logo.running());
+  EXPECT_EQ(test_support::wait_for_window(server.display(), "xlogo"), id);
+}
+
+// Under a reparenting window manager the form is the window with its frame: the stored picture
+// is the frame's rectangle as the screen showed it, and the window is given back mapped.
+TEST(PlayOnAnotherProgramsWindow, UnderAWindowManagerTheFrameIsPartOfTheForm) {
+  XServer server(XServerOptions{screen_width, screen_height, true});
+  X_SERVER_OR_SKIP(server);
+  const test_support::ChildProcess manager = server.run({"openbox", "--sm-disable"});
+  if (!test_support::wait_for_window_manager(server.display())) {
+    if (test_support::x_server_required()) FAIL() << "openbox did not come up";
+    GTEST_SKIP() << "no openbox for this test (is the openbox package installed?)";
+  }
+  ScratchDir scratch;
+  const test_support::ChildProcess logo =
+      server.run({"xlogo", "-geometry", "80x60+40+30", "-bw", "0", "-bg", "white", "-fg", "black"});
+  const unsigned long id = test_support::wait_for_window(server.display(), "xlogo");
+  ASSERT_NE(id, 0u) << "xlogo did not come up";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // framed and drawn
+  // The frame's rectangle, as the server's window tree gives it.
+  ::Display* connection = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(connection, nullptr);
+  ::Window root = 0, frame = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  XQueryTree(connection, id, &root, &frame, &children, &count);
+  if (children != nullptr) XFree(children);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(connection, frame, &attributes);
+  XCloseDisplay(connection);
+  ASSERT_NE(frame, root) << "openbox did not frame the window";
+  ASSERT_GT(attributes.width * attributes.height, 80 * 60);
+  platform::Surface framed(attributes.width, attributes.height);
+  platform::make_x11_display(platform::X11Options{server.display()})
+      ->read(attributes.x, attributes.y, framed);
+
+  std::vector<std::string> args = {
+      "play",    "--display",          server.display(), "--window", std::to_string(id),
+      "--store", scratch.file("store")};
+  args.insert(args.end(), kProperties.begin(), kProperties.end());
+  const tools_test::ToolRun play = tools_test::run_tool(args, scratch);
+  ASSERT_EQ(play.exit_code, 0) << play.err;
+  const tools_test::ToolRun decode = tools_test::run_tool(
+      {"raster", "decode", scratch.file("store"), "--out", scratch.file("stored.png")}, scratch);
+  ASSERT_EQ(decode.exit_code, 0) << decode.err;
+  const platform::Surface stored = tools::common::read_png(scratch.file("stored.png"), "stored");
+  ASSERT_EQ(stored.width(), attributes.width);
+  ASSERT_EQ(stored.height(), attributes.height);
+  EXPECT_EQ(patch(stored, 0, 0, stored.width(), stored.height() - 1),
+            patch(framed, 0, 0, stored.width(), stored.height() - 1));
+  EXPECT_EQ(test_support::wait_for_window(server.display(), "xlogo"), id) << "left unmapped";
 }
 
 TEST(PlayErrors, AServerThatDiesMidPlayEndsItEarlyWithAnErrorAndTheStoreWhole) {
@@ -277,7 +328,10 @@ TEST(PlayErrors, AWindowThatIsNotThereOrABadIdIsRefused) {
     int exit_code;
     const char* message;
   };
+  const std::string root = std::to_string(
+      platform::make_x11_display(platform::X11Options{server.display()})->root_window());
   const std::vector<Case> cases = {
+      {{"--window", root}, 2, "is the root window of the display"},
       {{"--window", "0x7ffffff0"}, 1, "there is no window 0x7ffffff0 on the display"},
       {{"--window", "2147483632"}, 1, "there is no window 2147483632 on the display"},
       {{"--window", "0x"}, 2, "--window wants an X window id"},

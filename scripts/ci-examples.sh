@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# CI: the programs in examples/, each a project of its own, built against an installed Twirlix
+# (find_package) and run. Builds a release of the library, installs it into a scratch prefix,
+# then for each example configures, builds and runs it:
+#   hello        the README's small program, on the headless screen: its second showing plays
+#                both effects;
+#   gtk3-dialog  a GTK3 dialog on a private Xvfb (-displayfd), once under openbox (a reparenting
+#                window manager) and once under picom (a compositing manager, xrender backend),
+#                with --check: it verifies itself that its second opening is centred on the
+#                rectangle where the dialog then shows, frame included, and that the picture it
+#                played is the dialog as the screen showed it when it first closed.
+# Every program started is stopped by its process id.
+#
+# TWIRLIX_JOBS sets the build's parallelism (default: every core).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${TWIRLIX_JOBS:-$(nproc)}
+build=build/examples
+work=$(mktemp -d)
+started=()
+cleanup() {
+  local pid
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# The examples keep their stored pictures in the user's temporary directory: here, a scratch one.
+mkdir -m 700 "$work/tmp"
+export TMPDIR="$work/tmp"
+
+step() { echo "== examples: $*"; }
+
+step "release build, installed into a scratch prefix"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWIRLIX_TESTS=OFF \
+  -DTWIRLIX_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs" >/dev/null
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+build_example() {  # name
+  step "builds: $1"
+  cmake -S "examples/$1" -B "$work/build-$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
+  cmake --build "$work/build-$1" -j "$jobs" >/dev/null
+}
+
+# Starts a private Xvfb; sets $display. Xvfb writes the number it took on the descriptor it is given.
+start_server() {
+  local fifo="$work/displayfd.$RANDOM"
+  mkfifo "$fifo"
+  Xvfb -displayfd 9 -screen 0 800x600x24 -nolisten tcp 9>"$fifo" &
+  started+=("$!")
+  local number
+  read -r -t 15 number <"$fifo" || { echo "Xvfb did not start" >&2; exit 1; }
+  rm -f "$fifo"
+  display=":$number"
+}
+
+# Waits until someone owns the selection ($2) on the display ($1), as a manager does once it runs.
+wait_for_owner() {
+  local tries=0
+  until xprop -display "$1" -root -notype -len 0 >/dev/null 2>&1 &&
+    [ "$(selection_owner "$1" "$2")" != "0x0" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 300 ] || { echo "no owner of $2 on $1" >&2; exit 1; }
+    sleep 0.05
+  done
+}
+
+# The owner of a selection, through a one-line C program built once (no tool in the base
+# packages prints it).
+selection_owner() {
+  if [ ! -x "$work/owner" ]; then
+    printf '%s\n' '#include <X11/Xlib.h>' '#include <stdio.h>' \
+      'int main(int c, char** v) { Display* d = XOpenDisplay(v[1]); if (!d) return 1;' \
+      '  printf("0x%lx\n", (unsigned long)XGetSelectionOwner(d, XInternAtom(d, v[2], False)));' \
+      '  XCloseDisplay(d); return 0; }' >"$work/owner.c"
+    cc "$work/owner.c" -o "$work/owner" -lX11
+  fi
+  "$work/owner" "$1" "$2"
+}
+
+build_example hello
+step "runs: hello (headless)"
+"$work/build-hello/hello" | tee "$work/hello.out"
+grep -Eq '^showing 2: [1-9][0-9]* opening frames, [1-9][0-9]* closing frames$' "$work/hello.out" || {
+  echo "hello's second showing played no effect" >&2
+  exit 1
+}
+
+build_example gtk3-dialog
+for desktop in openbox picom; do
+  step "runs: gtk3-dialog under $desktop"
+  start_server
+  case $desktop in
+    openbox)
+      DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
+      started+=("$!")
+      wait_for_owner "$display" WM_S0
+      sleep 0.5  # it owns the selection before it manages windows: one mapped now stays bare
+      ;;
+    picom)
+      DISPLAY=$display picom --backend xrender --no-fading-openclose >/dev/null 2>&1 &
+      started+=("$!")
+      wait_for_owner "$display" _NET_WM_CM_S0
+      sleep 0.3  # its first full repaint
+      ;;
+  esac
+  DISPLAY=$display GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$work/build-gtk3-dialog/gtk3-dialog" --check
+done
+step "all examples built and ran"

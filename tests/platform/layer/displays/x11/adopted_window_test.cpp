@@ -1,0 +1,200 @@
+// Another program's window adopted by the X11 display, on a bare server and under a reparenting
+// window manager (openbox): its rectangle is read from the server at every ask, frame included,
+// also when the window manager places it on mapping and when its program moves it, shown or
+// hidden. The other program here is a tiny client on a connection of the test's own.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+#include "platform/x11_display.h"
+#include "tests/support/test_names.h"
+#include "tests/support/x_server.h"
+
+namespace platform {
+namespace {
+
+using test_support::XServer;
+using test_support::XServerOptions;
+
+// The other program: one window, made unmapped, with a name and the position hints it asks for.
+class TinyClient {
+ public:
+  TinyClient(const std::string& display, Rect bounds) : connection_(XOpenDisplay(display.c_str())) {
+    if (connection_ == nullptr) return;
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = 0x3060c0;
+    window_ =
+        XCreateWindow(connection_, DefaultRootWindow(connection_), bounds.left, bounds.top,
+                      static_cast<unsigned>(bounds.width), static_cast<unsigned>(bounds.height), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attributes);
+    XStoreName(connection_, window_, "tiny");
+    XSync(connection_, False);
+  }
+  ~TinyClient() {
+    if (connection_ != nullptr) XCloseDisplay(connection_);
+  }
+  TinyClient(const TinyClient&) = delete;
+  TinyClient& operator=(const TinyClient&) = delete;
+
+  bool made() const { return window_ != 0; }
+  ::Window window() const { return window_; }
+  void map() {
+    XMapWindow(connection_, window_);
+    XSync(connection_, False);
+  }
+  // Moves its window as a program that places it does: with the position as the user's own.
+  void move(int left, int top) {
+    XSizeHints hints{};
+    hints.flags = USPosition;
+    hints.x = left;
+    hints.y = top;
+    XSetWMNormalHints(connection_, window_, &hints);
+    XMoveWindow(connection_, window_, left, top);
+    XSync(connection_, False);
+  }
+  // Unmapped and given back to the root by its manager, if it has one.
+  bool withdrawn() const {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(connection_, window_, &root, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(connection_, window_, &attributes);
+    return parent == root && attributes.map_state == IsUnmapped;
+  }
+  // What the screen shows of it, read as xwininfo would: the child of the root that holds it
+  // (a manager's frame, or the window itself) and its rectangle, border included.
+  Rect on_screen() const {
+    ::Window at = window_;
+    for (;;) {
+      ::Window root = 0, parent = 0;
+      ::Window* children = nullptr;
+      unsigned count = 0;
+      if (XQueryTree(connection_, at, &root, &parent, &children, &count) == 0) return Rect{};
+      if (children != nullptr) XFree(children);
+      if (parent == root) break;
+      at = parent;
+    }
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(connection_, at, &attributes);
+    const int border = attributes.border_width;
+    return Rect{attributes.x, attributes.y, attributes.width + 2 * border,
+                attributes.height + 2 * border};
+  }
+
+ private:
+  ::Display* connection_ = nullptr;
+  ::Window window_ = 0;
+};
+
+// Polls until `done` holds or a second has passed: a manager acts on its own time.
+bool eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+struct Desktop {
+  const char* name;
+  bool window_manager;
+  friend void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
+};
+
+class AdoptedWindowTest : public testing::TestWithParam<Desktop> {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<XServer>(XServerOptions{640, 480, true});
+    X_SERVER_OR_SKIP(*server_);
+    if (GetParam().window_manager) {
+      manager_ = server_->run({"openbox", "--sm-disable"});
+      if (manager_.pid() <= 0 || !test_support::wait_for_window_manager(server_->display())) {
+        if (test_support::x_server_required()) FAIL() << "openbox did not come up";
+        GTEST_SKIP() << "no openbox for this test (is the openbox package installed?)";
+      }
+    }
+    display_ = make_x11_display(X11Options{server_->display()});
+    client_ = std::make_unique<TinyClient>(server_->display(), Rect{0, 0, 120, 80});
+    ASSERT_TRUE(client_->made());
+  }
+
+  bool framed() const { return GetParam().window_manager; }
+
+  std::unique_ptr<XServer> server_;
+  test_support::ChildProcess manager_;
+  std::unique_ptr<X11Display> display_;
+  std::unique_ptr<TinyClient> client_;
+};
+
+TEST_P(AdoptedWindowTest, AdoptedBeforeItsManagerPlacesItTheRectangleIsWhereItShows) {
+  const HWND window = display_->adopt_window(client_->window());
+  ASSERT_NE(window, nullptr);
+  const Rect before = display_->window_bounds(window);
+  EXPECT_FALSE(display_->window_visible(window));
+  client_->map();
+  ASSERT_TRUE(eventually([&] { return display_->window_visible(window); }));
+  ASSERT_TRUE(eventually([&] { return display_->window_bounds(window) == client_->on_screen(); }))
+      << "read " << display_->window_bounds(window).left << ","
+      << display_->window_bounds(window).top << " but shown at " << client_->on_screen().left << ","
+      << client_->on_screen().top;
+  const Rect shown = display_->window_bounds(window);
+  // The frame the manager was asked about before mapping is the one it put around the window.
+  EXPECT_EQ(before.width, shown.width);
+  EXPECT_EQ(before.height, shown.height);
+  if (framed()) {
+    EXPECT_GT(shown.width * shown.height, 120 * 80) << "no frame around the window";
+    EXPECT_NE(shown, before) << "the manager placed it where it was made";
+  } else {
+    EXPECT_EQ(shown, (Rect{0, 0, 120, 80}));
+  }
+}
+
+TEST_P(AdoptedWindowTest, AWindowItsProgramMovesIsReadWhereItIsShownOrHidden) {
+  const HWND window = display_->adopt_window(client_->window());
+  ASSERT_NE(window, nullptr);
+  client_->move(40, 30);
+  client_->map();
+  ASSERT_TRUE(eventually([&] { return display_->window_visible(window); }));
+  ASSERT_TRUE(eventually([&] { return display_->window_bounds(window) == client_->on_screen(); }));
+  EXPECT_EQ(display_->window_bounds(window).left, 40);
+  EXPECT_EQ(display_->window_bounds(window).top, 30);
+
+  client_->move(300, 200);  // while shown
+  ASSERT_TRUE(eventually([&] { return display_->window_bounds(window).left == 300; }));
+  EXPECT_EQ(display_->window_bounds(window), client_->on_screen());
+
+  display_->show_window(window, false);
+  EXPECT_FALSE(display_->window_visible(window));
+  // A move while the manager still holds the window would be its business, not the program's.
+  ASSERT_TRUE(eventually([&] { return client_->withdrawn(); }));
+  client_->move(150, 90);  // while hidden: it is to show there
+  const Rect to_come = display_->window_bounds(window);
+  EXPECT_EQ(to_come.left, 150);
+  EXPECT_EQ(to_come.top, 90);
+  display_->show_window(window, true);
+  EXPECT_TRUE(display_->window_visible(window));
+  ASSERT_TRUE(eventually([&] { return display_->window_bounds(window) == client_->on_screen(); }));
+  EXPECT_EQ(display_->window_bounds(window), to_come);
+}
+
+TEST_P(AdoptedWindowTest, TheRootWindowIsNoWindowToAdopt) {
+  EXPECT_EQ(display_->adopt_window(display_->root_window()), nullptr);
+  EXPECT_TRUE(display_->connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, AdoptedWindowTest,
+                         testing::Values(Desktop{"Bare", false}, Desktop{"Openbox", true}),
+                         twirlix_test::NameFromPrintTo());
+
+}  // namespace
+}  // namespace platform
