@@ -9,10 +9,12 @@
 // changes wipes it within milliseconds (picom's GL backend with a clock or a video elsewhere: a
 // frame showed for about 4% of the effect's time). There the paint goes into a window of our own
 // laid over its rectangle (an OverlayWindow), mapped at the first paint, after the effect has
-// captured what lies under the form, and taken away when the screen context is given back; each
-// paint returns once the manager shows it, so the pause after a frame is spent with the frame on
-// the screen. Measured on Xvfb 1920 x 1080 under xcompmgr, 400 x 300 frames, time until a capture
-// shows the frame: the root 0.30 ms, the window 0.38 to 0.53 ms; the window is the one that stays.
+// captured what lies under the form, and taken away when the screen context is given back. The
+// manager shows a paint there at its next repaint (under xfwm4 up to 20 ms later): before the
+// thread pauses, and before the screen is read, the display waits until it does, so the frame's
+// block and strip come on the screen together and its pause is spent with it there. Measured on
+// Xvfb 1920 x 1080 under xcompmgr, 400 x 300 frames, time until a capture shows the frame: the
+// root 0.30 ms, the window 0.38 to 0.53 ms; only the window stays under every manager.
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -422,10 +424,29 @@ class X11DisplayImpl final : public X11Display {
 
   // Takes our window away; the next painting asks again whether a manager is there.
   void end_painting() {
-    overlay_.reset();
+    if (overlay_ != nullptr) {
+      const Area area = overlay_->area();
+      overlay_.reset();
+      // The manager repaints what was under it at its own time, and a capture in the midst of
+      // that can catch pixels it has not painted yet: wait until the rectangle holds still.
+      settle_still(Rect{area.x, area.y, area.width, area.height});
+    }
     composited_.reset();
     unshown_ = false;
     wait_for_manager_ = true;
+  }
+
+  // Polls the screen inside `bounds` until two captures a poll apart are equal, for a bounded
+  // time.
+  void settle_still(Rect bounds) {
+    const auto deadline = std::chrono::steady_clock::now() + settle_timeout;
+    Surface last = capture(bounds);
+    while (connection_.alive() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(settle_poll);
+      Surface now = capture(bounds);
+      if (now == last) return;
+      last = std::move(now);
+    }
   }
 
   static bool inside(Area inner, Area outer) {
