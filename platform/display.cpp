@@ -27,6 +27,10 @@ Display& current_display() {
   return *display;
 }
 
+Display* installed_display_or_null() {
+  return installed_display().get();
+}
+
 std::unique_ptr<Display> set_display(std::unique_ptr<Display> display) {
   return std::exchange(installed_display(), std::move(display));
 }

@@ -51,6 +51,14 @@ class TWIRLIX_PLATFORM_API Display {
   // has no such windows or none has that id. The window stays its program's: destroying the
   // handle only forgets it.
   virtual HWND adopt_window(std::uint64_t /*native_id*/) { return nullptr; }
+
+  // The last screen context has been given back (ReleaseDC): a painting on the screen is over.
+  // A display that shows such paint through a window of its own takes that window away here.
+  virtual void screen_released() {}
+  // The thread is about to pause (Sleep). A display on which paint shows some time after it is
+  // drawn (a compositing manager's next repaint) waits here until it does, so that the pause is
+  // spent with the paint on the screen.
+  virtual void before_pause() {}
 };
 
 // A display in memory, fully deterministic: the desktop picture fills the screen under the windows.
@@ -58,6 +66,9 @@ TWIRLIX_PLATFORM_API std::unique_ptr<Display> make_headless_display(Surface desk
 TWIRLIX_PLATFORM_API std::unique_ptr<Display> make_headless_display(int width, int height);
 
 TWIRLIX_PLATFORM_API Display& current_display();
+// The current display if one was made or installed, null otherwise: for the calls that tell a
+// display what happens without needing one made for it.
+TWIRLIX_PLATFORM_API Display* installed_display_or_null();
 // Installs a display and gives back the one it replaces (null if none was made yet). Windows of
 // the old display stay with it; handles of device contexts on its screen stay valid and draw on
 // the new one.

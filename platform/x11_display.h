@@ -1,9 +1,13 @@
 // The X11 Display: the real screen of an X server, through Xlib. Linux only.
 //
-// Capturing reads what the server shows and painting on the screen context paints the root
-// window over every window (IncludeInferiors), as Win32 does, until a window repaints. The screen
-// transfers use MIT-SHM when the server offers it and can attach our segment, plain
-// XGetImage/XPutImage otherwise (a remote display). Only a 24-bit TrueColor screen is taken.
+// Capturing reads what the server shows. On a bare server painting on the screen context paints
+// the root window over every window (IncludeInferiors), as Win32 does, until a window repaints.
+// When a compositing manager owns the screen, the paint goes into an override-redirect window of
+// ours over its rectangle that takes no input, from the first paint until the screen context is
+// given back (or a window is shown, hidden, moved or destroyed); a read, or a pause, waits until
+// the manager shows what was painted. The screen transfers use MIT-SHM when the server offers
+// it and can attach our segment, plain XGetImage/XPutImage otherwise (a remote display). Only a
+// 24-bit TrueColor screen is taken.
 //
 // A window made through create_window is a real top-level window at its bounds, painted from
 // its content on every Expose; its background is None, so mapping it shows no flash of a

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -56,7 +57,9 @@ std::string read_display_number(int fd) {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& display) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& display,
+                           bool own_group)
+    : own_group_(own_group) {
   std::vector<std::string> args = argv;
   std::vector<std::string> env = environment_with_display(display);
   std::vector<char*> arg_pointers = pointers(args);
@@ -70,6 +73,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::stri
     // A test that crashes must not leave its server running.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);
+    if (own_group) setpgid(0, 0);
     // The clients' chatter would only clutter the test's output.
     const int quiet = open("/dev/null", O_WRONLY);
     if (quiet >= 0) {
@@ -82,6 +86,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::stri
     _exit(127);
   }
   close(exec_status[1]);
+  // Also here, so that the group is there even before the child has run that far.
+  if (pid > 0 && own_group) setpgid(pid, pid);
   int error = 0;
   const bool exec_failed = pid > 0 && read(exec_status[0], &error, sizeof error) > 0;
   close(exec_status[0]);
@@ -97,12 +103,14 @@ ChildProcess::~ChildProcess() {
   stop();
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), own_group_(other.own_group_) {}
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
   if (this != &other) {
     stop();
     pid_ = std::exchange(other.pid_, -1);
+    own_group_ = other.own_group_;
   }
   return *this;
 }
@@ -113,7 +121,8 @@ bool ChildProcess::running() const {
 
 void ChildProcess::stop() {
   if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
+  // The group's id is its leader's pid: only what this child started is in it.
+  kill(own_group_ ? -pid_ : pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
 }
@@ -161,8 +170,8 @@ XServer::XServer(const XServerOptions& options) {
   close(pipe_fds[0]);
 }
 
-ChildProcess XServer::run(const std::vector<std::string>& argv) const {
-  return ChildProcess(argv, display_);
+ChildProcess XServer::run(const std::vector<std::string>& argv, bool own_group) const {
+  return ChildProcess(argv, display_, own_group);
 }
 
 bool x_server_required() {
@@ -170,20 +179,21 @@ bool x_server_required() {
   return ci != nullptr && std::strcmp(ci, "true") == 0;
 }
 
-namespace {
-
-bool owned_within(const std::string& display, const char* selection_name) {
+bool wait_for_selection(const std::string& display, const std::string& name, int timeout_ms) {
   ::Display* connection = XOpenDisplay(display.c_str());
   if (connection == nullptr) return false;
-  const Atom selection = XInternAtom(connection, selection_name, False);
+  const Atom selection = XInternAtom(connection, name.c_str(), False);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   bool owned = false;
-  for (int attempt = 0; attempt < 500 && !owned; ++attempt) {
+  while (!owned && std::chrono::steady_clock::now() < deadline) {
     owned = XGetSelectionOwner(connection, selection) != 0;
     if (!owned) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   XCloseDisplay(connection);
   return owned;
 }
+
+namespace {
 
 // The viewable window named `name` among `window`'s children and, one level down, inside the
 // frames a manager puts around clients.
@@ -212,7 +222,7 @@ unsigned long find_named(::Display* connection, ::Window window, const std::stri
 }  // namespace
 
 bool wait_for_window_manager(const std::string& display) {
-  const bool owned = owned_within(display, "WM_S0");
+  const bool owned = wait_for_selection(display, "WM_S0", 5000);
   // openbox takes the selection before it is ready to manage windows: one mapped in between
   // stays unmanaged for good.
   if (owned) std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -220,10 +230,23 @@ bool wait_for_window_manager(const std::string& display) {
 }
 
 bool wait_for_compositor(const std::string& display) {
-  const bool owned = owned_within(display, "_NET_WM_CM_S0");
+  const bool owned = wait_for_selection(display, "_NET_WM_CM_S0", 5000);
   // It paints the whole screen once it has started; a frame painted before that would be lost.
   if (owned) std::this_thread::sleep_for(std::chrono::milliseconds(300));
   return owned;
+}
+
+bool program_installed(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string candidate = dirs.substr(start, end - start) + "/" + program;
+    if (end > start && access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 unsigned long wait_for_window(const std::string& display, const std::string& name) {

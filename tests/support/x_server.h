@@ -19,18 +19,22 @@ class ChildProcess {
   ChildProcess() = default;
   // Starts `argv` with DISPLAY set to `display` (none when empty), its output thrown away;
   // pid() is -1 if it could not be run. It ends with the test's process if that dies first.
-  ChildProcess(const std::vector<std::string>& argv, const std::string& display);
+  // With `own_group` it leads a process group of its own, which stop() ends as a whole: for a
+  // program that starts helpers of its own (a session bus and the program on it).
+  ChildProcess(const std::vector<std::string>& argv, const std::string& display,
+               bool own_group = false);
   ~ChildProcess();
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;
 
   pid_t pid() const { return pid_; }
   bool running() const;
-  void stop();  // SIGTERM, then waits
+  void stop();  // SIGTERM (to the group it leads, if any), then waits
   int wait();   // until it ends by itself: its exit status, or -1 if it did not exit normally
 
  private:
   pid_t pid_ = -1;
+  bool own_group_ = false;
 };
 
 struct XServerOptions {
@@ -51,7 +55,7 @@ class XServer {
   void kill_server() { server_.stop(); }
 
   // Runs an X client on this server; the caller keeps it alive as long as needed.
-  ChildProcess run(const std::vector<std::string>& argv) const;
+  ChildProcess run(const std::vector<std::string>& argv, bool own_group = false) const;
 
  private:
   ChildProcess server_;
@@ -72,6 +76,14 @@ bool wait_for_window_manager(const std::string& display);
 
 // Waits until a viewable client window whose name is `name` exists on the server, a child of
 // the root or inside a window manager's frame; its id, or 0.
+// Waits up to `timeout_ms` until some client owns the selection `name` ("_NET_WM_CM_S0" for a
+// compositing manager, "WM_S0" for a window manager).
+bool wait_for_selection(const std::string& display, const std::string& name, int timeout_ms);
+
+// Whether `program` is found on $PATH.
+bool program_installed(const std::string& program);
+
+// Waits until a top-level window whose name is `name` exists on the server; its id, or 0.
 unsigned long wait_for_window(const std::string& display, const std::string& name);
 
 }  // namespace test_support

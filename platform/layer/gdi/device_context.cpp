@@ -2,6 +2,7 @@
 // and the saved levels of SaveDC / RestoreDC.
 #include <cstddef>
 
+#include "platform/display.h"
 #include "platform/layer/gdi/objects.h"
 #include "platform/layer/runtime/trace_record.h"
 #include "platform/win32.h"
@@ -79,10 +80,17 @@ BOOL delete_dc(HDC dc) {
   return TRUE;
 }
 
+int screen_contexts() {
+  return device_contexts().count_if(
+      [](const DeviceContext& context) { return context.kind == ContextKind::screen; });
+}
+
 int release_dc(HWND window, HDC dc) {
   const DeviceContext* context = device_contexts().find(dc);
   if (window != nullptr || context == nullptr || context->kind != ContextKind::screen) return 0;
   device_contexts().erase(number_of(dc));
+  if (Display* display = installed_display_or_null(); display != nullptr && screen_contexts() == 0)
+    display->screen_released();
   return 1;
 }
 

@@ -30,6 +30,14 @@ class HandleTable {
 
   int size() const { return static_cast<int>(objects_.size()); }
 
+  // How many of the objects `match` holds for.
+  template <class Match>
+  int count_if(Match match) const {
+    int count = 0;
+    for (const auto& entry : objects_) count += match(entry.second) ? 1 : 0;
+    return count;
+  }
+
  private:
   std::unordered_map<std::int64_t, Object> objects_;
 };

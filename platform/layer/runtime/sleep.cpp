@@ -3,6 +3,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/display.h"
 #include "platform/layer.h"
 #include "platform/layer/runtime/trace_record.h"
 #include "platform/win32.h"
@@ -34,6 +35,7 @@ SleepClockScope::~SleepClockScope() {
 
 void Sleep(DWORD milliseconds) {
   layer::record_call("Sleep", {milliseconds}, 0);
+  if (Display* display = installed_display_or_null()) display->before_pause();
   installed_clock()->sleep(milliseconds);
 }
 

@@ -1,25 +1,34 @@
 // The X11 Display over one connection. See platform/x11_display.h for what it promises.
 //
-// Painting on the screen draws on the root window with IncludeInferiors, so the paint lands over
-// every window without a window of our own. With a compositing manager the root is where the
-// manager paints the screen too, and it repaints a part of it only when a window there changes;
-// during an effect the form's window is hidden or not yet shown, so the paint stays. Measured on
+// Painting on the screen goes where it stays through the frame's pause. On a bare server (no
+// compositing manager owns _NET_WM_CM_S<screen>) it is drawn on the root window with
+// IncludeInferiors, over every window without a window of our own: the server keeps it until a
+// window there repaints, and a capture sees it at once, so frames equal the headless ones byte
+// for byte. Under a compositing manager a paint on the root lasts only until the manager's next
+// repaint of that part of the screen, and one that repaints the whole screen whenever any window
+// changes wipes it within milliseconds (picom's GL backend with a clock or a video elsewhere: a
+// frame showed for about 4% of the effect's time). There the paint goes into a window of our own
+// laid over its rectangle (an OverlayWindow), mapped at the first paint, after the effect has
+// captured what lies under the form, and taken away when the screen context is given back. The
+// manager shows a paint there at its next repaint (under xfwm4 up to 20 ms later): before the
+// thread pauses, and before the screen is read, the display waits until it does, so the frame's
+// block and strip come on the screen together and its pause is spent with it there. Measured on
 // Xvfb 1920 x 1080 under xcompmgr, 400 x 300 frames, time until a capture shows the frame: the
-// root 0.30 ms, every frame at once; an override-redirect window over the area 0.38 to 0.53 ms,
-// and now and then a frame the capture saw only after the manager's next pass (up to 6 ms).
-// The root is both faster and never late, so captured frames match what was painted.
+// root 0.30 ms, the window 0.38 to 0.53 ms; only the window stays under every manager.
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/layer.h"
 #include "platform/layer/displays/cropped_surface.h"
 #include "platform/layer/displays/x11/connection.h"
+#include "platform/layer/displays/x11/overlay_window.h"
 #include "platform/layer/displays/x11/pixels.h"
 #include "platform/layer/displays/x11/root_background.h"
 #include "platform/layer/displays/x11/screen_transfer.h"
@@ -46,6 +55,10 @@ struct X11Window {
 // program repaints on its own time. Past that the call returns with the screen as it stands.
 constexpr auto settle_timeout = std::chrono::milliseconds(1000);
 constexpr auto settle_poll = std::chrono::milliseconds(4);
+// How long a paint through our window waits for the compositing manager to show it. A manager
+// that never shows it as painted (one that dims or tints windows) is waited for once a painting.
+constexpr auto shown_timeout = std::chrono::milliseconds(250);
+constexpr auto shown_poll = std::chrono::microseconds(500);
 
 unsigned window_side(int side) {
   return static_cast<unsigned>(std::max(side, 1));  // X has no empty windows
@@ -77,6 +90,7 @@ class X11DisplayImpl final : public X11Display {
   }
 
   ~X11DisplayImpl() override {
+    end_painting();
     background_.reset();
     ::Display* display = connection_.get();
     if (connection_.alive()) {
@@ -97,6 +111,7 @@ class X11DisplayImpl final : public X11Display {
 
   void read(int x, int y, Surface& target) const override {
     pump();
+    show_painted();
     const std::optional<Area> area = on_screen(x, y, target.width(), target.height());
     if (area) transfer_->read(connection_.root(), *area, target, area->x - x, area->y - y);
   }
@@ -105,9 +120,13 @@ class X11DisplayImpl final : public X11Display {
     pump();
     const std::optional<Area> area = on_screen(x, y, source.width(), source.height());
     if (!area) return;
-    transfer_->write(connection_.root(), over_windows_gc_, source,
-                     Area{area->x - x, area->y - y, area->width, area->height}, area->x, area->y);
+    const Area from{area->x - x, area->y - y, area->width, area->height};
+    if (composited() && paint_over(source, from, *area)) return;
+    transfer_->write(connection_.root(), over_windows_gc_, source, from, area->x, area->y);
   }
+
+  void screen_released() override { end_painting(); }
+  void before_pause() override { show_painted(); }
 
   HWND create_window(Rect bounds) override {
     if (!connection_.alive()) return nullptr;
@@ -138,6 +157,7 @@ class X11DisplayImpl final : public X11Display {
   }
 
   void destroy_window(HWND handle) override {
+    end_painting();
     const auto it = find(handle);
     if (it == windows_.end()) return;
     const X11Window gone = std::move(*it);
@@ -149,6 +169,7 @@ class X11DisplayImpl final : public X11Display {
   }
 
   void show_window(HWND handle, bool visible) override {
+    end_painting();
     X11Window* window = find_window(handle);
     if (window == nullptr || !connection_.alive()) return;
     if (window->adopted) query(*window);
@@ -160,6 +181,7 @@ class X11DisplayImpl final : public X11Display {
   }
 
   void move_window(HWND handle, Rect bounds) override {
+    end_painting();
     X11Window* window = find_window(handle);
     if (window == nullptr || !connection_.alive()) return;
     window->bounds = bounds;
@@ -199,6 +221,7 @@ class X11DisplayImpl final : public X11Display {
   }
 
   void set_desktop(const Surface& desktop) override {
+    end_painting();
     background_.reset();
     background_.emplace(connection_, *transfer_, in_window_gc_, desktop);
     pump();
@@ -360,6 +383,97 @@ class X11DisplayImpl final : public X11Display {
                      0);
   }
 
+  // Whether a compositing manager draws the screen, asked once a painting.
+  bool composited() {
+    if (!composited_) composited_ = manager_owns_screen();
+    return *composited_;
+  }
+
+  bool manager_owns_screen() const {
+    if (!connection_.alive()) return false;
+    ::Display* display = connection_.get();
+    const std::string name = "_NET_WM_CM_S" + std::to_string(connection_.screen());
+    return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
+  }
+
+  // Paints through our window, grown to hold `at` when it does not yet; false when no window
+  // could be made, and the root is painted instead. The manager shows it at its next repaint:
+  // show_painted() waits for that, so that the paints of one frame come on the screen together.
+  bool paint_over(const Surface& source, Area from, Area at) {
+    if (overlay_ != nullptr && inside(at, overlay_->area())) {
+      overlay_->paint(source, from, at.x, at.y);
+    } else {
+      const Area whole = overlay_ != nullptr ? united(overlay_->area(), at) : at;
+      // What the screen shows there now, our window's part included, with the paint on it.
+      show_painted();
+      Surface content = capture(Rect{whole.x, whole.y, whole.width, whole.height});
+      copy_clipped(content, at.x - whole.x, at.y - whole.y, at.width, at.height, source, from.x,
+                   from.y);
+      // The new window is on the screen before the old one goes: nothing flashes in between.
+      auto grown = std::make_unique<layer::x11::OverlayWindow>(connection_, *transfer_,
+                                                               in_window_gc_, whole, content);
+      if (!grown->shown()) return false;
+      overlay_ = std::move(grown);
+    }
+    unshown_ = true;
+    return true;
+  }
+
+  // Polls the screen, for a bounded time, until it shows what our window holds.
+  void show_painted() const {
+    if (!unshown_ || overlay_ == nullptr) return;
+    unshown_ = false;
+    if (!wait_for_manager_) return;
+    const Area area = overlay_->area();
+    const auto deadline = std::chrono::steady_clock::now() + shown_timeout;
+    while (connection_.alive()) {
+      if (capture(Rect{area.x, area.y, area.width, area.height}) == overlay_->content()) return;
+      if (std::chrono::steady_clock::now() >= deadline) break;
+      std::this_thread::sleep_for(shown_poll);
+    }
+    wait_for_manager_ = false;
+  }
+
+  // Takes our window away; the next painting asks again whether a manager is there.
+  void end_painting() {
+    if (overlay_ != nullptr) {
+      const Area area = overlay_->area();
+      overlay_.reset();
+      // The manager repaints what was under it at its own time, and a capture in the midst of
+      // that can catch pixels it has not painted yet: wait until the rectangle holds still.
+      settle_still(Rect{area.x, area.y, area.width, area.height});
+    }
+    composited_.reset();
+    unshown_ = false;
+    wait_for_manager_ = true;
+  }
+
+  // Polls the screen inside `bounds` until two captures a poll apart are equal, for a bounded
+  // time.
+  void settle_still(Rect bounds) {
+    const auto deadline = std::chrono::steady_clock::now() + settle_timeout;
+    Surface last = capture(bounds);
+    while (connection_.alive() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(settle_poll);
+      Surface now = capture(bounds);
+      if (now == last) return;
+      last = std::move(now);
+    }
+  }
+
+  static bool inside(Area inner, Area outer) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+  }
+  static Area united(Area a, Area b) {
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    return Area{left, top, right - left, bottom - top};
+  }
+
   // Handles what the server has sent: our windows repaint what it uncovered.
   void pump() const {
     ::Display* display = connection_.get();
@@ -381,6 +495,11 @@ class X11DisplayImpl final : public X11Display {
   int height_ = 0;
   std::vector<X11Window> windows_;
   std::optional<layer::x11::RootBackground> background_;
+  // The painting on the screen under way: whether a manager draws the screen, and our window.
+  std::optional<bool> composited_;
+  std::unique_ptr<layer::x11::OverlayWindow> overlay_;
+  mutable bool unshown_ = false;  // painted into our window since the screen last showed it
+  mutable bool wait_for_manager_ = true;
 };
 
 }  // namespace

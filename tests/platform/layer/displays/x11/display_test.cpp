@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "platform/layer.h"
 #include "platform/win32.h"
@@ -315,6 +317,80 @@ TEST(X11DisplayUnderACompositor, PaintShowsAndHidingReturnsOnceTheManagerHasRepa
     EXPECT_EQ(screen_part(*display, 20, 10, 30, 20), paint) << round;
     display->destroy_window(window);
     display->set_desktop(desktop);
+  }
+}
+
+// Our window that shows paint under a compositing manager, if there is one on the screen.
+struct FramesWindow {
+  bool found = false;
+  bool override_redirect = false;
+  bool viewable = false;
+  Rect rect;
+  int input_rectangles = -1;
+};
+
+FramesWindow frames_window(const std::string& server) {
+  FramesWindow result;
+  ::Display* own = XOpenDisplay(server.c_str());
+  if (own == nullptr) return result;
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  XQueryTree(own, DefaultRootWindow(own), &root, &parent, &children, &count);
+  for (unsigned i = 0; i < count && !result.found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(own, children[i], &name) == 0 || name == nullptr) continue;
+    result.found = std::string(name) == "Twirlix frames";
+    XFree(name);
+    if (!result.found) continue;
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(own, children[i], &attributes);
+    result.override_redirect = attributes.override_redirect != 0;
+    result.viewable = attributes.map_state == IsViewable;
+    result.rect = Rect{attributes.x, attributes.y, attributes.width, attributes.height};
+    int ordering = 0;
+    XRectangle* input =
+        XShapeGetRectangles(own, children[i], ShapeInput, &result.input_rectangles, &ordering);
+    if (input != nullptr) XFree(input);
+  }
+  if (children != nullptr) XFree(children);
+  XCloseDisplay(own);
+  return result;
+}
+
+// Frames painted on the screen context, as an effect paints them, and given back.
+TEST(X11DisplayUnderACompositor, PaintGoesThroughAWindowOfOursTakingNoInputUntilTheScreenGoes) {
+  for (const bool managed : {true, false}) {
+    XServer server(XServerOptions{screen_width, screen_height, true});
+    X_SERVER_OR_SKIP(server);
+    test_support::ChildProcess compositor;
+    if (managed) {
+      compositor = server.run({"xcompmgr"});
+      ASSERT_TRUE(test_support::wait_for_compositor(server.display())) << "no xcompmgr";
+    }
+    DisplayScope scope(make_x11_display(X11Options{server.display()}));
+    auto& display = static_cast<X11Display&>(scope.display());
+    const Surface desktop = pattern(screen_width, screen_height, 1);
+    display.set_desktop(desktop);
+    const HDC screen = GetDC(nullptr);
+    EXPECT_FALSE(frames_window(server.display()).found) << "before the first paint";
+    const Surface frame = pattern(30, 20, 4);
+    display.write(20, 10, frame);
+    // The strip below the frame, as every frame paints it: the window grows to hold it.
+    const Surface strip = pattern(30, 4, 8);
+    display.write(20, 28, strip);
+    EXPECT_EQ(screen_part(display, 20, 10, 30, 18), part_of(frame, 0, 0, 30, 18)) << managed;
+    EXPECT_EQ(screen_part(display, 20, 28, 30, 4), strip) << managed;
+    const FramesWindow window = frames_window(server.display());
+    EXPECT_EQ(window.found, managed);
+    if (managed) {
+      EXPECT_TRUE(window.override_redirect);
+      EXPECT_TRUE(window.viewable);
+      EXPECT_EQ(window.rect, (Rect{20, 10, 30, 22}));
+      EXPECT_EQ(window.input_rectangles, 0) << "clicks go to what lies under it";
+    }
+    ReleaseDC(nullptr, screen);
+    EXPECT_FALSE(frames_window(server.display()).found) << managed;
   }
 }
 
