@@ -5,11 +5,28 @@
 
 #include "capi/boundary.h"
 #include "capi/refusal_english.h"
-#include "host/dialogs/message_dlg_recorder.h"
+#include "host/dialogs/message_dlg.h"
 #include "host/text/cp1251.h"
 
 namespace capi {
 namespace {
+
+// Records what is shown while it lives. Our own rather than the host's MessageDlgRecorder, whose
+// members are all inline in a class the host's DLL marks imported: a Windows DLL over the host's
+// DLL finds no vtable of it to import.
+class Recorder final : public host::MessagePresenter {
+ public:
+  Recorder() : scope_(*this) {}
+  int present(const host::MessageDlgCall& call) override {
+    calls_.push_back(call);
+    return host::mrOk;
+  }
+  const std::vector<host::MessageDlgCall>& calls() const { return calls_; }
+
+ private:
+  std::vector<host::MessageDlgCall> calls_;
+  host::MessagePresenterScope scope_;  // last: installed once the rest is ready
+};
 
 bool& show_refusals() {
   static bool show = false;  // the caller's choice, for the process
@@ -30,7 +47,7 @@ void set_show_refusals(bool show) {
 void refusing(const std::function<void()>& action) {
   std::vector<host::MessageDlgCall> shown;
   {
-    host::MessageDlgRecorder recorder;
+    const Recorder recorder;
     action();
     shown = recorder.calls();
   }

@@ -1,6 +1,7 @@
 // The component's methods and its frame listener through the C interface: the two showings of
 // one form, what a listener may do while an effect plays, and an exception thrown inside, which
 // must come back as an error and leave nothing behind.
+#include <cstddef>
 #include <stdexcept>
 #include <vector>
 
@@ -8,6 +9,10 @@
 
 namespace capi_test {
 namespace {
+
+// The frame every compiler lays out alike: the real first, then six 32-bit fields, no padding.
+static_assert(sizeof(twirlix_frame) == 32 && offsetof(twirlix_frame, effect) == 8 &&
+              offsetof(twirlix_frame, pause) == 28);
 
 int effect_done(twirlix_component* tw) {
   int done = -1;
