@@ -104,10 +104,10 @@ cmake --build "$winbuild" -j "$jobs" >/dev/null
 winprefix="$work/windows"
 cmake --install "$winbuild" --prefix "$winprefix" >/dev/null
 dll="$winprefix/bin/libtwirlix_c.dll"
-[ -f "$dll" ] && [ -f "$winprefix/lib/libtwirlix_c.dll.a" ] || {
+if ! [ -f "$dll" ] || ! [ -f "$winprefix/lib/libtwirlix_c.dll.a" ]; then
   echo "the Windows install holds no libtwirlix_c.dll with its import library" >&2
   exit 1
-}
+fi
 exports=$(i686-w64-mingw32-objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p')
 grep -q '\] twirlix_set_property$' <<<"$exports" || {
   echo "libtwirlix_c.dll does not export twirlix_set_property by its plain name" >&2
@@ -120,7 +120,8 @@ wingcc=$(command -v i686-w64-mingw32-gcc-posix || command -v i686-w64-mingw32-gc
 echo '#include <twirlix/twirlix.h>' | "$wingcc" "${strict[@]}" -fsyntax-only -I"$winprefix/include" -x c -
 "$wingcc" "${strict[@]}" -msse2 -mfpmath=sse -I"$winprefix/include" -o "$work/windows/bin/showings.exe" \
   examples/c/showings.c -L"$winprefix/lib" -ltwirlix_c
-cp "$winbuild"/bin/lib{gcc_s,stdc++,winpthread}*.dll "$work/windows/bin/" 2>/dev/null || true
+# The GCC and C++ runtimes the DLLs need, which the build copies beside its programs.
+cp "$winbuild"/bin/lib{gcc_s,stdc++,winpthread}*.dll "$work/windows/bin/"
 
 step "Windows: examples/c under Wine"
 if command -v wine >/dev/null && command -v xvfb-run >/dev/null; then
