@@ -9,6 +9,7 @@
 #                                Twirlix::twirlix, ::effect, ::host and ::platform (shared when
 #                                built so, with the archives as Twirlix::twirlix_static and so on)
 #   lib/pkgconfig/twirlix.pc     the same for pkg-config (the archives: --static)
+#   include/twirlix/twirlix.h    the C interface (capi/), Twirlix::c_api, lib/pkgconfig/twirlix-c.pc
 # Each rule names its component, which is its Debian package (cmake/TwirlixDeb.cmake): runtime
 # (the shared libraries), development (headers, archives, the links, CMake and pkg-config files)
 # and tools (everything else).
@@ -76,6 +77,17 @@ file(RELATIVE_PATH TWIRLIX_PC_PREFIX ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIB
 string(REGEX REPLACE "/$" "" TWIRLIX_PC_PREFIX "${TWIRLIX_PC_PREFIX}")
 configure_file(${TWIRLIX_ROOT}/cmake/twirlix.pc.in ${PROJECT_BINARY_DIR}/twirlix.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/twirlix.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+        COMPONENT development)
+
+# twirlix-c.pc: the C interface, which a C program links alone; what it is made of is only for
+# `pkg-config --static` (the archives, and the C++ runtime they need).
+set(TWIRLIX_C_PC_LIBS_PRIVATE "${TWIRLIX_PC_LIBS}${TWIRLIX_PC_SYSTEM_LIBS} -lstdc++ -lm")
+set(TWIRLIX_C_PC_REQUIRES_LINE "")
+if(TWIRLIX_PC_REQUIRES)
+  set(TWIRLIX_C_PC_REQUIRES_LINE "Requires.private: ${TWIRLIX_PC_REQUIRES}")
+endif()
+configure_file(${TWIRLIX_ROOT}/cmake/twirlix-c.pc.in ${PROJECT_BINARY_DIR}/twirlix-c.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/twirlix-c.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT development)
 
 include(${TWIRLIX_ROOT}/cmake/TwirlixDeb.cmake)

@@ -1,0 +1,108 @@
+// Forms: a host TForm on the current display, made here or over another program's window.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "capi/boundary.h"
+#include "capi/handles.h"
+#include "host/objects/TForm.h"
+#include "platform/surface.h"
+
+namespace capi {
+namespace {
+
+constexpr int kLargestSide = 1 << 15;
+
+void check_size(int width, int height) {
+  if (width < 0 || height < 0 || width > kLargestSide || height > kLargestSide)
+    throw Failure(TWIRLIX_BAD_ARGUMENT, "a form is 0 to 32768 pixels a side, not " +
+                                            std::to_string(width) + " x " + std::to_string(height));
+}
+
+platform::Surface picture_of(const unsigned char* pixels, int width, int height,
+                             std::size_t stride) {
+  check_size(width, height);
+  required(pixels, "pixels");
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
+  if (stride < row_bytes)
+    throw Failure(TWIRLIX_BAD_ARGUMENT, "a row of the picture takes at least width * 3 bytes");
+  platform::Surface picture(width, height);
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* row = pixels + static_cast<std::size_t>(y) * stride;
+    std::copy(row, row + row_bytes, picture.row(y));
+  }
+  return picture;
+}
+
+}  // namespace
+}  // namespace capi
+
+extern "C" {
+
+twirlix_status TWIRLIX_CALL twirlix_form_create(int left, int top, int width, int height,
+                                                twirlix_form** form) {
+  return capi::guarded([&] {
+    twirlix_form*& made = capi::required(form, "form");
+    made = nullptr;
+    capi::check_size(width, height);
+    auto host_form = std::make_unique<host::TForm>(nullptr);
+    host_form->SetBounds(left, top, width, height);
+    made = capi::handles().add_form(std::move(host_form));
+  });
+}
+
+twirlix_status TWIRLIX_CALL twirlix_form_adopt(uint64_t native_window, twirlix_form** form) {
+  return capi::guarded([&] {
+    twirlix_form*& made = capi::required(form, "form");
+    made = nullptr;
+    auto host_form = std::make_unique<host::TForm>(nullptr);
+    if (native_window == 0 || !host_form->AdoptWindow(native_window))
+      throw capi::Failure(TWIRLIX_NO_WINDOW, "the display has no window " +
+                                                 std::to_string(native_window) +
+                                                 " to adopt (or adopts none)");
+    made = capi::handles().add_form(std::move(host_form));
+  });
+}
+
+twirlix_status TWIRLIX_CALL twirlix_form_free(twirlix_form* form) {
+  return capi::guarded([&] { capi::handles().free_form(form); });
+}
+
+twirlix_status TWIRLIX_CALL twirlix_form_show(twirlix_form* form) {
+  return capi::guarded([&] { capi::handles().form(form).form->Show(); });
+}
+
+twirlix_status TWIRLIX_CALL twirlix_form_hide(twirlix_form* form) {
+  return capi::guarded([&] { capi::handles().form(form).form->Hide(); });
+}
+
+twirlix_status TWIRLIX_CALL twirlix_form_set_bounds(twirlix_form* form, int left, int top,
+                                                    int width, int height) {
+  return capi::guarded([&] {
+    host::TForm& host_form = *capi::handles().form(form).form;
+    capi::check_size(width, height);
+    host_form.SetBounds(left, top, width, height);
+  });
+}
+
+twirlix_status TWIRLIX_CALL twirlix_form_get_bounds(twirlix_form* form, int* left, int* top,
+                                                    int* width, int* height) {
+  return capi::guarded([&] {
+    const host::TForm& host_form = *capi::handles().form(form).form;
+    if (left != nullptr) *left = host_form.Left();
+    if (top != nullptr) *top = host_form.Top();
+    if (width != nullptr) *width = host_form.Width();
+    if (height != nullptr) *height = host_form.Height();
+  });
+}
+
+twirlix_status TWIRLIX_CALL twirlix_form_set_picture(twirlix_form* form,
+                                                     const unsigned char* pixels, int width,
+                                                     int height, size_t stride) {
+  return capi::guarded([&] {
+    host::TForm& host_form = *capi::handles().form(form).form;
+    host_form.SetPicture(capi::picture_of(pixels, width, height, stride));
+  });
+}
+
+}  // extern "C"

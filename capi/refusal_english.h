@@ -1,0 +1,13 @@
+// The component's refusal messages in English, for callers who read no Russian.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace capi {
+
+// `message` as the component shows it (Windows-1251). A message not known here is given as
+// "the component refused the value: " and the message in UTF-8.
+std::string refusal_in_english(std::string_view message);
+
+}  // namespace capi

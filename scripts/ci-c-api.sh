@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# CI: Twirlix from C and from Python, as users get it. Builds the libraries shared, installs
+# them into a scratch prefix, checks libtwirlix_c.so.1 (its SONAME, and that it exports the C
+# functions alone), compiles <twirlix/twirlix.h> alone as strict C99, builds examples/c as
+# strict C99 with pkg-config (twirlix-c.pc) and with find_package (Twirlix::c_api) and runs it
+# on the headless screen, then on an Xvfb when xvfb-run is there, and runs examples/python through
+# ctypes. Then the Windows side: cross-builds the C interface DLL (MinGW-w64 i686), installs it,
+# compiles the header and examples/c with MinGW's C compiler as strict C99, links the example
+# against the DLL's import library, checks the DLL exports the C functions by their plain
+# (cdecl) names, and runs the example under Wine on an Xvfb.
+#
+# Each run of an example gets a fresh temporary directory, where the component keeps its stored
+# picture: the first showing then stores it and the second plays both effects.
+# TWIRLIX_JOBS sets the build's parallelism (default: every core). Under CI=true a missing Wine
+# or xvfb-run fails the check; locally those steps are skipped with a message.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=${TWIRLIX_JOBS:-$(nproc)}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+strict=(-std=c99 -pedantic-errors -Werror -Wall -Wextra)
+
+step() { echo "== C API check: $*"; }
+missing() {
+  if [ "${CI:-}" = true ]; then
+    echo "C API check: $1 is missing" >&2
+    exit 1
+  fi
+  echo "C API check: skipped, $1 is missing" >&2
+}
+fresh_tmp() {  # a private temporary directory for one run
+  local dir
+  dir=$(mktemp -d "$work/tmp-XXXXXX")
+  chmod 700 "$dir"
+  echo "$dir"
+}
+
+step "shared libraries, installed into a scratch prefix"
+build=build/c-api
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
+  -DTWIRLIX_TESTS=OFF -DTWIRLIX_BENCH=OFF -DTWIRLIX_TOOLS=OFF -DTWIRLIX_PACKAGES=OFF \
+  -DTWIRLIX_WERROR=ON >/dev/null
+cmake --build "$build" -j "$jobs" >/dev/null
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+libdir=$(dirname "$(find "$prefix" -name libtwirlix_c.so.1)")
+export LD_LIBRARY_PATH="$libdir"
+
+step "libtwirlix_c.so.1"
+soname=$(readelf -d "$libdir/libtwirlix_c.so.1" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+[ "$soname" = libtwirlix_c.so.1 ] || {
+  echo "libtwirlix_c.so.1 has the SONAME '$soname'" >&2
+  exit 1
+}
+# The functions it defines and exports: the C interface alone (the type information of the
+# host's classes it uses comes along, as data).
+others=$(nm -D --defined-only "$libdir/libtwirlix_c.so.1" | awk '$2 == "T" && $3 !~ /^twirlix_/ {print $3}')
+if [ -n "$others" ]; then
+  echo "libtwirlix_c.so.1 exports functions beyond the C interface:" >&2
+  echo "$others" >&2
+  exit 1
+fi
+echo "exports $(nm -D --defined-only "$libdir/libtwirlix_c.so.1" | awk '$2 == "T"' | wc -l) functions"
+
+step "<twirlix/twirlix.h> alone, strict C99"
+echo '#include <twirlix/twirlix.h>' | cc "${strict[@]}" -fsyntax-only -I"$prefix/include" -x c -
+
+step "examples/c with pkg-config"
+pc_dir=$(dirname "$(find "$prefix" -name twirlix-c.pc)")
+# shellcheck disable=SC2046  # the flags are words
+cc "${strict[@]}" -o "$work/showings" examples/c/showings.c \
+  $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs twirlix-c)
+readelf -d "$work/showings" | grep -q 'NEEDED.*\[libtwirlix_c\.so\.1\]' || {
+  echo "the C example does not link libtwirlix_c.so.1" >&2
+  exit 1
+}
+TMPDIR=$(fresh_tmp) "$work/showings"
+
+step "examples/c with find_package"
+cmake -S examples/c -B "$work/find_package" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/find_package" >/dev/null
+TMPDIR=$(fresh_tmp) "$work/find_package/twirlix_c_showings"
+
+step "examples/python through ctypes"
+TMPDIR=$(fresh_tmp) TWIRLIX_C_LIBRARY="$libdir/libtwirlix_c.so.1" python3 examples/python/showings.py
+
+step "examples/c and examples/python on an X server"
+if command -v xvfb-run >/dev/null; then
+  TMPDIR=$(fresh_tmp) xvfb-run -a -s "-screen 0 640x480x24" "$work/showings" x11
+  TMPDIR=$(fresh_tmp) TWIRLIX_C_LIBRARY="$libdir/libtwirlix_c.so.1" \
+    xvfb-run -a -s "-screen 0 640x480x24" python3 examples/python/showings.py x11
+else
+  missing xvfb-run
+fi
+
+step "Windows: the C interface DLL, cross-built and installed"
+winbuild=build/c-api-windows
+cmake -S . -B "$winbuild" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DTWIRLIX_TESTS=OFF -DTWIRLIX_BENCH=OFF \
+  -DTWIRLIX_TOOLS=OFF -DTWIRLIX_PACKAGES=OFF -DTWIRLIX_WERROR=ON \
+  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$root/$winbuild/bin" >/dev/null
+cmake --build "$winbuild" -j "$jobs" >/dev/null
+winprefix="$work/windows"
+cmake --install "$winbuild" --prefix "$winprefix" >/dev/null
+dll="$winprefix/bin/libtwirlix_c.dll"
+if ! [ -f "$dll" ] || ! [ -f "$winprefix/lib/libtwirlix_c.dll.a" ]; then
+  echo "the Windows install holds no libtwirlix_c.dll with its import library" >&2
+  exit 1
+fi
+exports=$(i686-w64-mingw32-objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p')
+grep -q '\] twirlix_set_property$' <<<"$exports" || {
+  echo "libtwirlix_c.dll does not export twirlix_set_property by its plain name" >&2
+  exit 1
+}
+echo "libtwirlix_c.dll exports $(grep -c '\] twirlix_' <<<"$exports") functions"
+
+step "Windows: <twirlix/twirlix.h> and examples/c with MinGW's C compiler, strict C99"
+wingcc=$(command -v i686-w64-mingw32-gcc-posix || command -v i686-w64-mingw32-gcc)
+echo '#include <twirlix/twirlix.h>' | "$wingcc" "${strict[@]}" -fsyntax-only -I"$winprefix/include" -x c -
+"$wingcc" "${strict[@]}" -msse2 -mfpmath=sse -I"$winprefix/include" -o "$work/windows/bin/showings.exe" \
+  examples/c/showings.c -L"$winprefix/lib" -ltwirlix_c
+# The GCC and C++ runtimes the DLLs need, which the build copies beside its programs.
+cp "$winbuild"/bin/lib{gcc_s,stdc++,winpthread}*.dll "$work/windows/bin/"
+
+step "Windows: examples/c under Wine"
+if command -v wine >/dev/null && command -v xvfb-run >/dev/null; then
+  WINEPREFIX=$(mktemp -d "$work/wine-XXXXXX")
+  export WINEPREFIX WINEARCH=win32 WINEDEBUG=-all
+  wineboot -i >/dev/null 2>&1
+  # Wine's TMP is its own temporary directory in the fresh prefix: no picture stored yet.
+  xvfb-run -a -s "-screen 0 1024x768x24" wine "$work/windows/bin/showings.exe"
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+else
+  missing "wine or xvfb-run"
+fi
+echo "C API check: passed"
