@@ -113,6 +113,9 @@ void arm(int slot) {
 }  // namespace
 
 void remove_on_signals() {
+  // Past a file size limit (ulimit -f) a write then fails with EFBIG, which the writer reports
+  // and cleans up after, where SIGXFSZ would end the tool with its temporary files left behind.
+  ::signal(SIGXFSZ, SIG_IGN);
   struct sigaction action {};
   action.sa_handler = on_fatal_signal;
   action.sa_flags = static_cast<int>(SA_RESETHAND);

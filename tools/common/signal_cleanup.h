@@ -20,8 +20,8 @@
 
 namespace tools::common {
 
-// The signals above, each unless it is ignored already. Call once, before any registration is
-// needed.
+// The signals above, each unless it is ignored already; and SIGXFSZ ignored, so that a write
+// past the file size limit fails as on a full disk. Call once, before any registration is needed.
 void remove_on_signals();
 
 // Holds the signals above back in the calling thread while it lives, so that a file or directory
