@@ -2,8 +2,10 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -41,6 +43,24 @@ bool has_backslash(const std::string& path) {
   return path.find('\\') != std::string::npos;
 }
 
+// Why another user could replace or remove what the tool keeps in `directory`, if one could: it
+// is another user's (root's aside, who can anyway), or anyone may write to it and its sticky bit
+// does not keep them off each other's files. A picture of the screen is kept there.
+std::optional<std::string> open_to_others(const std::string& directory) {
+  struct stat info {};
+  if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  if (info.st_uid != ::geteuid() && info.st_uid != 0)
+    return "it belongs to another user (uid " + std::to_string(info.st_uid) +
+           "), who could replace or remove what is kept in it";
+  if ((info.st_mode & S_IWOTH) != 0 && (info.st_mode & S_ISVTX) == 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    return "anyone may write to it (mode " + std::string(mode) +
+           ", no sticky bit), so anyone could replace or remove what is kept in it";
+  }
+  return std::nullopt;
+}
+
 fs::path base_for_private_store() {
   const char* tmpdir = std::getenv("TMPDIR");
   if (tmpdir == nullptr || tmpdir[0] != '/') return "/tmp";
@@ -51,6 +71,9 @@ fs::path base_for_private_store() {
         "separator: it would store into another directory; set TMPDIR to a "
         "path without one");
   }
+  if (const std::optional<std::string> why = open_to_others(tmpdir))
+    throw tools::common::failure("TMPDIR '" + std::string(tmpdir) +
+                                 "' is refused for the private store: " + *why);
   return tmpdir;
 }
 
@@ -100,6 +123,8 @@ StoreDirectory StoreDirectory::use(const std::string& path) {
     }
     ::chmod(directory.c_str(), 0700);  // it will hold a picture of the screen
   }
+  if (const std::optional<std::string> why = open_to_others(directory.string()))
+    throw tools::common::failure("the store directory '" + path + "' is refused: " + *why);
   return StoreDirectory(std::move(temp_dir), false);
 }
 

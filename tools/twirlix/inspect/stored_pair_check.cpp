@@ -72,7 +72,7 @@ std::optional<std::string> content_fault(const RasterReport& report, const std::
   if (!report.decodes_whole())
     return "the raster file's runs give " + std::to_string(report.stream_bytes) +
            " bytes of pixels, not the " + std::to_string(report.expected_bytes) + " a " +
-           size_text(width, height) + " picture needs";
+           size_text(width, height) + " picture needs" + likely_cause(temp_dir);
   return std::nullopt;
 }
 
