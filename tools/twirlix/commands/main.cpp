@@ -1,12 +1,15 @@
 // twirlix: see what the turning effect will look like on your own form, and look inside the
 // files it stores. `twirlix --help` lists the commands.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "effect/compose/kernel_switch.h"
 #include "host/formfile/filer_error.h"
+#include "tools/common/shortened_text.h"
 #include "tools/common/signal_cleanup.h"
 #include "tools/common/tool_error.h"
 #include "tools/twirlix/commands/entry_points.h"
@@ -17,7 +20,8 @@ using tools::common::ExitCode;
 
 int report(ExitCode code, const std::string& message) {
   std::fflush(stdout);
-  std::fprintf(stderr, "twirlix: %s\n", message.c_str());
+  // A file's 10 MB string quoted in a message would fill the terminal.
+  std::fprintf(stderr, "twirlix: %s\n", tools::common::shortened(message).c_str());
   return static_cast<int>(code);
 }
 
@@ -38,8 +42,19 @@ int run(const std::vector<std::string>& args) {
   } else {
     throw tools::common::usage_error("unknown command '" + args[0] + "' (see twirlix --help)");
   }
-  if (std::fflush(stdout) != 0) throw tools::common::failure("cannot write to standard output");
   return 0;
+}
+
+// What was printed must have reached standard output (not a full disk, /dev/full or a closed
+// pipe), or the run failed whatever it did.
+int with_output_written(int code) {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const int error = errno;
+    throw tools::common::failure(std::string("cannot write to standard output") +
+                                 (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+  }
+  return code;
 }
 
 }  // namespace
@@ -49,7 +64,7 @@ int main(int argc, char** argv) {
   // An interrupted render must not leave its private store, a picture of the screen, behind.
   tools::common::remove_on_signals();
   try {
-    return run(std::vector<std::string>(argv + 1, argv + argc));
+    return with_output_written(run(std::vector<std::string>(argv + 1, argv + argc)));
   } catch (const tools::common::ToolError& error) {
     return report(error.code(), error.what());
   } catch (const std::bad_alloc&) {
