@@ -125,7 +125,10 @@ StoreDirectory StoreDirectory::use(const std::string& path) {
   }
   if (const std::optional<std::string> why = open_to_others(directory.string()))
     throw tools::common::failure("the store directory '" + path + "' is refused: " + *why);
-  return StoreDirectory(std::move(temp_dir), false);
+  StoreDirectory store(std::move(temp_dir), false);
+  // The store is kept, but not what a signal cuts off while the pair is being written.
+  store.on_signal_ = tools::common::SignalCleanup::own_temporaries_in(directory.string());
+  return store;
 }
 
 StoreDirectory::StoreDirectory(StoreDirectory&& other) noexcept
