@@ -19,7 +19,9 @@ namespace tools::twirlix {
 class StoreDirectory {
  public:
   // Throws ToolError when the directory cannot be made, its path is longer than the component's
-  // temporary directory field holds, or it has a backslash (the component's separator) in it.
+  // temporary directory field holds, it has a backslash (the component's separator) in it, or
+  // another user could replace what is kept in it (its owner, or anyone when it is writable by
+  // all without the sticky bit; for make_private, this of TMPDIR).
   static StoreDirectory make_private();
   static StoreDirectory use(const std::string& path);
 
