@@ -12,13 +12,18 @@
 
 namespace tools::common {
 
-// Takes the writer's lock on the temporary file just made at `path` with `fd`. False when a
-// cleaner got there first (it may have removed it, or be about to): make another.
+// Takes the writer's lock on the temporary file (or directory) just made at `path` with `fd`. False
+// when a cleaner got there first (it may have removed it, or be about to): make another.
 bool hold_as_writer(int fd, const std::string& path);
 
 // Removes, from `directory`, every such temporary file that no writer holds. Quietly does
 // nothing where it cannot look.
 void remove_stale_temporaries(const std::string& directory, const std::string& prefix,
                               std::size_t suffix_length);
+
+// The same for directories a process holds while it lives (a render's private store, which
+// holds a picture of the screen): each one no process holds is removed with all it holds.
+void remove_abandoned_directories(const std::string& directory, const std::string& prefix,
+                                  std::size_t suffix_length);
 
 }  // namespace tools::common

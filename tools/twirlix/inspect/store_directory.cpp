@@ -1,5 +1,6 @@
 #include "tools/twirlix/inspect/store_directory.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "effect/store/file_path.h"
 #include "host/text/cp1251.h"
+#include "tools/common/stale_temporaries.h"
 #include "tools/common/tool_error.h"
 
 namespace tools::twirlix {
@@ -77,27 +80,49 @@ fs::path base_for_private_store() {
   return tmpdir;
 }
 
+constexpr char kPrivatePrefix[] = "twirlix-store-";
+constexpr std::size_t kPrivateRandomLetters = 6;  // mkdtemp's
+
+// A fresh private store under `base`, held by this process (stale_temporaries.h) through the
+// descriptor returned with it.
+std::pair<fs::path, int> make_held_private_directory(const fs::path& base) {
+  const std::string pattern =
+      (base / (kPrivatePrefix + std::string(kPrivateRandomLetters, 'X'))).string();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) {  // mode 0700
+      throw tools::common::failure("cannot make a private store directory from '" + pattern +
+                                   "': " + std::strerror(errno));
+    }
+    const int fd = ::open(buffer.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && tools::common::hold_as_writer(fd, buffer.data())) return {buffer.data(), fd};
+    // Another render's cleaning took it for an abandoned store first, and removes it.
+    if (fd >= 0) ::close(fd);
+  }
+  throw tools::common::failure("cannot make a private store directory from '" + pattern +
+                               "': every one made was taken away");
+}
+
 }  // namespace
 
 StoreDirectory StoreDirectory::make_private() {
-  std::string pattern = (base_for_private_store() / "twirlix-store-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
+  const fs::path base = base_for_private_store();
+  // Those of renders killed (SIGKILL) before they could remove their own.
+  tools::common::remove_abandoned_directories(base.string(), kPrivatePrefix, kPrivateRandomLetters);
   const tools::common::SignalsHeld
       held;  // until the directory is registered for removal on a signal
-  if (mkdtemp(buffer.data()) == nullptr) {  // mode 0700
-    throw tools::common::failure("cannot make a private store directory from '" + pattern +
-                                 "': " + std::strerror(errno));
-  }
-  const fs::path made(buffer.data());
+  const auto [made, lock_fd] = make_held_private_directory(base);
   tools::common::SignalCleanup on_signal = tools::common::SignalCleanup::directory(made.string());
   try {
     StoreDirectory store(checked_temp_dir(made), true);
     store.on_signal_ = std::move(on_signal);
+    store.lock_fd_ = lock_fd;
     return store;
   } catch (...) {
     std::error_code ignored;
     fs::remove(made, ignored);
+    ::close(lock_fd);
     throw;
   }
 }
@@ -134,14 +159,17 @@ StoreDirectory StoreDirectory::use(const std::string& path) {
 StoreDirectory::StoreDirectory(StoreDirectory&& other) noexcept
     : temp_dir_(std::move(other.temp_dir_)),
       remove_at_end_(other.remove_at_end_),
-      on_signal_(std::move(other.on_signal_)) {
+      on_signal_(std::move(other.on_signal_)),
+      lock_fd_(std::exchange(other.lock_fd_, -1)) {
   other.remove_at_end_ = false;
 }
 
 StoreDirectory::~StoreDirectory() {
-  if (!remove_at_end_) return;
-  std::error_code ignored;
-  fs::remove_all(temp_dir_, ignored);
+  if (remove_at_end_) {
+    std::error_code ignored;
+    fs::remove_all(temp_dir_, ignored);
+  }
+  if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 TempDirScope::TempDirScope(const std::string& temp_dir) {

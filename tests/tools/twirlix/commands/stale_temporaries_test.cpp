@@ -1,11 +1,13 @@
-// Hidden temporary files of writes that never finished. A writer killed with SIGKILL cannot
-// remove its own: the next writer beside it removes those whose writer is gone (its lock went
-// with it) and leaves a live writer's alone. SIGINT and SIGTERM take the component's temporary
-// files out of a kept --store as the tool ends, as they take the private store.
+// Hidden temporary files of writes that never finished, and private stores of renders that
+// never ended. A writer killed with SIGKILL cannot remove its own: the next writer beside it
+// removes those whose writer is gone (its lock went with it) and leaves a live writer's alone.
+// SIGINT and SIGTERM take the component's temporary files out of a kept --store as the tool ends,
+// as they take the private store.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -45,16 +48,23 @@ std::set<std::string> hidden_in(const std::string& directory) {
   return names;
 }
 
-// A process that made a temporary file at `path` and holds it as a writer does.
+enum class Made { file, directory };
+
+// A process that made a temporary file (or a private store) at `path` and holds it as a writer
+// does.
 class HoldingWriter {
  public:
-  explicit HoldingWriter(const std::string& path) {
+  explicit HoldingWriter(const std::string& path, Made made = Made::file) {
     int ready[2];
     if (pipe(ready) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
-      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-      if (fd < 0 || flock(fd, LOCK_EX) != 0 || write(fd, "part", 4) != 4) _exit(1);
+      if (made == Made::directory && mkdir(path.c_str(), 0700) != 0) _exit(1);
+      const int fd = made == Made::directory
+                         ? open(path.c_str(), O_RDONLY | O_DIRECTORY)
+                         : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+      if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+      if (made == Made::file && write(fd, "part", 4) != 4) _exit(1);
       if (write(ready[1], "x", 1) != 1) _exit(1);
       pause();
       _exit(0);
@@ -115,6 +125,39 @@ TEST(StaleTemporaries, OnesWhoseWriterIsGoneAreRemovedByTheNextWriter) {
   for (const std::string& path : dead) EXPECT_FALSE(fs::exists(path)) << path;
   for (const std::string& path : alive) EXPECT_TRUE(fs::exists(path)) << path;
   for (const std::string& path : others) EXPECT_TRUE(fs::exists(path)) << path;
+}
+
+// A render killed with SIGKILL cannot remove its private store, a picture of the screen (20 kills
+// once left 20 stores); the next render that makes one removes it, and not a live render's.
+TEST(StaleTemporaries, PrivateStoresOfKilledRendersAreRemovedByTheNextRender) {
+  ScratchDir scratch;
+  const std::string tmp = scratch.file("tmp");
+  fs::create_directories(tmp);
+  HoldingWriter live(tmp + "/twirlix-store-L1ving", Made::directory);
+  ASSERT_TRUE(live.held());
+  {
+    // Long enough to be caught with its store made: large frames into a GIF.
+    tools_test::RunningTool killed(
+        {"render", "--size", "1000x700", "--screen", "1200x800", "--wdmin-create", "2",
+         "--dobwd-create", "2", "--out", scratch.file("killed.gif")},
+        scratch);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::distance(fs::directory_iterator(tmp), fs::directory_iterator()) < 2 &&
+           killed.running() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(killed.running()) << "the render ended before it could be killed";
+    kill(killed.pid(), SIGKILL);
+    EXPECT_EQ(killed.wait().signal, SIGKILL);
+  }
+  ASSERT_EQ(std::distance(fs::directory_iterator(tmp), fs::directory_iterator()), 2);
+
+  const tools_test::ToolRun run =
+      tools_test::run_tool(render({"--out", scratch.file("life.gif")}), scratch);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(tmp))
+    left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"twirlix-store-L1ving"});
 }
 
 // Where strace is, when it can delay a call here.
