@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -110,11 +111,22 @@ std::vector<Band> compress(const platform::Surface& picture) {
     // Room for what screens usually come to; noisier pictures grow it as they need.
     band.deflated.resize(band.length / 16 + 64);
   }
-  std::vector<std::thread> workers;
-  for (std::size_t i = 1; i < bands.size(); ++i)
-    workers.emplace_back([&picture, &band = bands[i]] { deflate_band(picture, band); });
-  deflate_band(picture, bands.front());
-  for (std::thread& worker : workers) worker.join();
+  // A band whose thread cannot start (too many threads, too little address space for a stack)
+  // is compressed here after the first: the same bands in the same order, so the same bytes,
+  // only later. The threads that did start are joined whatever happens.
+  std::size_t started = 1;
+  {
+    std::vector<std::jthread> workers;
+    workers.reserve(bands.size() - 1);
+    try {
+      for (; started < bands.size(); ++started)
+        workers.emplace_back([&picture, &band = bands[started]] { deflate_band(picture, band); });
+    } catch (const std::system_error&) {
+      // `started` is the first band no thread took.
+    }
+    deflate_band(picture, bands.front());
+  }
+  for (std::size_t i = started; i < bands.size(); ++i) deflate_band(picture, bands[i]);
   return bands;
 }
 

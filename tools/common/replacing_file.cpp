@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "tools/common/file_kind.h"
+#include "tools/common/stale_temporaries.h"
 #include "tools/common/tool_error.h"
 
 namespace tools::common {
@@ -29,6 +30,13 @@ std::string base_name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+constexpr std::size_t kRandomLetters = 8;
+
+// What every temporary name beside `path` starts with, its directory aside: ".name.".
+std::string temporary_prefix(const std::string& path) {
+  return "." + base_name_of(path).substr(0, 200) + ".";
+}
+
 // A random name beside `path`: "dir/.name.XXXXXXXX", short enough for any file system's names.
 std::string temporary_name_beside(const std::string& path) {
   static constexpr char kLetters[] =
@@ -39,10 +47,8 @@ std::string temporary_name_beside(const std::string& path) {
         static_cast<std::uint64_t>(::getpid()) ^ reinterpret_cast<std::uintptr_t>(&random);
     std::memcpy(random, &fallback, sizeof random);
   }
-  // Appended piece by piece: GCC 12 warns (-Wrestrict) of a string made by "." + a string.
-  std::string name = ".";
-  name += base_name_of(path).substr(0, 200);
-  name += '.';
+  static_assert(sizeof random == kRandomLetters);
+  std::string name = temporary_prefix(path);
   for (const std::uint8_t byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
   const std::string directory = directory_of(path);
   return (directory == "/" ? "/" : directory + "/") + name;
@@ -75,6 +81,8 @@ ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {
     fail(std::strerror(errno));
   }
 
+  // What writers killed before they were done left here (their locks are gone with them).
+  remove_stale_temporaries(directory_of(replaced_), temporary_prefix(replaced_), kRandomLetters);
   make_temporary(mode);
   if (replaces_existing_) {
     // The replacement keeps what the old file had; open() took the umask off the bits, and a
@@ -94,14 +102,23 @@ void ReplacingFile::make_temporary(mode_t mode) {
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd_ < 0 && errno != EEXIST)
       fail("cannot make a temporary file beside it: " + std::string(std::strerror(errno)));
+    if (fd_ >= 0 && !hold_as_writer(fd_, temporary_)) {
+      // Another writer's cleaning took it for a dead writer's file before it was held.
+      ::close(fd_);
+      fd_ = -1;
+    }
   }
   if (fd_ < 0) fail("cannot make a temporary file beside it: every name tried is taken");
+  // The lock stays held through this descriptor until the file is renamed or removed, after the
+  // writing one is closed; without a descriptor to spare, only while that one is open.
+  lock_fd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   cleanup_ = SignalCleanup::file(temporary_);
 }
 
 ReplacingFile::~ReplacingFile() {
   close_all();
   if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+  if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 std::FILE* ReplacingFile::stream() {
@@ -143,6 +160,8 @@ void ReplacingFile::commit() {
   if (::rename(temporary_.c_str(), replaced_.c_str()) != 0) fail(std::strerror(errno));
   committed_ = true;
   cleanup_.release();
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  lock_fd_ = -1;
 }
 
 void ReplacingFile::fail(const std::string& why) const {

@@ -13,6 +13,10 @@
 //   - anything else (a directory, a device such as /dev/full, a FIFO, a socket, a link to nothing
 //     or to one of these) is refused before anything is written, and left alone.
 //
+// The temporary file is held with a lock while it is written, and a writer removes the
+// temporary files beside its target that no one holds: those of writers killed before they were
+// done (stale_temporaries.h).
+//
 // commit() flushes the file to disk before the rename when it replaces one, so that a crash just
 // after cannot leave an empty file where the old one was; a new file is not synced.
 #pragma once
@@ -62,6 +66,7 @@ class ReplacingFile {
   std::string temporary_;
   bool replaces_existing_ = false;
   int fd_ = -1;
+  int lock_fd_ = -1;  // holds the writer's lock on the temporary file (stale_temporaries.h)
   std::FILE* stream_ = nullptr;
   bool committed_ = false;
   SignalCleanup cleanup_;

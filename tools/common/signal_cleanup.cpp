@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,13 +30,22 @@ sigset_t caught_set() {
 // Enough for one store and the outputs a tool writes at once.
 constexpr std::size_t kSlots = 32;
 
+// The descriptors a handler looks through for the files this process writes, at most.
+constexpr rlim_t kMostDescriptors = 65536;
+
 // A slot goes free -> claimed (being filled or emptied, the handler keeps off) -> armed.
 enum SlotState : int { kFree, kClaimed, kArmed };
 
+// What a slot removes: a file; a directory with everything in it; or, in a directory that is
+// kept, the temporary files this process is writing there (the platform layer's, whose names
+// the tools do not learn).
+enum class SlotKind { file, directory, own_temporaries };
+
 struct Slot {
   std::atomic<int> state{kFree};
-  bool directory = false;
-  int dir_fd = -1;  // for a directory: opened at registration, closed at release
+  SlotKind kind = SlotKind::file;
+  int highest_fd = 0;  // for own_temporaries: the descriptors looked at are 0 ... highest_fd
+  int dir_fd = -1;     // for a directory: opened at registration, closed at release
   dev_t device = 0;
   ino_t inode = 0;
   char path[PATH_MAX] = {};
@@ -63,12 +73,11 @@ void empty_directory(int dir_fd) {
   }
 }
 
+bool is_registered_directory(const Slot& slot);
+
 void remove_directory(const Slot& slot) {
-  struct stat info {};
   // The descriptor must still be the directory that was registered.
-  if (::fstat(slot.dir_fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_dev != slot.device ||
-      info.st_ino != slot.inode)
-    return;
+  if (!is_registered_directory(slot)) return;
   // Entries made while it is emptied (another thread still writing) get a few more tries.
   for (int attempt = 0; attempt < 4; ++attempt) {
     empty_directory(slot.dir_fd);
@@ -76,13 +85,71 @@ void remove_directory(const Slot& slot) {
   }
 }
 
+bool is_registered_directory(const Slot& slot) {
+  struct stat info {};
+  return ::fstat(slot.dir_fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev == slot.device &&
+         info.st_ino == slot.inode;
+}
+
+// ".name.XXXXXX": the layer's temporary names, six letters or digits after the last dot.
+bool is_temporary_name(const char* name) {
+  if (name[0] != '.') return false;
+  const char* last_dot = nullptr;
+  std::size_t length = 0;
+  for (; name[length] != '\0'; ++length)
+    if (name[length] == '.') last_dot = name + length;
+  if (last_dot == name || name + length - last_dot != 7) return false;
+  for (const char* c = last_dot + 1; *c != '\0'; ++c) {
+    const bool alphanumeric =
+        (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+    if (!alphanumeric) return false;
+  }
+  return true;
+}
+
+// Whether one of this process's descriptors has the file open for writing.
+bool written_here(const struct stat& file, int highest_fd) {
+  for (int fd = 0; fd <= highest_fd; ++fd) {
+    struct stat open {};
+    if (::fstat(fd, &open) != 0 || open.st_dev != file.st_dev || open.st_ino != file.st_ino)
+      continue;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) return true;
+  }
+  return false;
+}
+
+void remove_own_temporaries(const Slot& slot) {
+  if (!is_registered_directory(slot) || ::lseek(slot.dir_fd, 0, SEEK_SET) != 0) return;
+  alignas(8) char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::getdents64(slot.dir_fd, buffer, sizeof buffer);
+    if (got <= 0) return;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+      struct stat info {};
+      if (is_temporary_name(entry->d_name) &&
+          ::fstatat(slot.dir_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISREG(info.st_mode) && written_here(info, slot.highest_fd))
+        ::unlinkat(slot.dir_fd, entry->d_name, 0);
+      at += entry->d_reclen;
+    }
+  }
+}
+
 void remove_registered() {
   for (Slot& slot : g_slots) {
     if (slot.state.load(std::memory_order_acquire) != kArmed) continue;
-    if (slot.directory) {
-      remove_directory(slot);
-    } else {
-      ::unlink(slot.path);
+    switch (slot.kind) {
+      case SlotKind::file:
+        ::unlink(slot.path);
+        break;
+      case SlotKind::directory:
+        remove_directory(slot);
+        break;
+      case SlotKind::own_temporaries:
+        remove_own_temporaries(slot);
+        break;
     }
   }
 }
@@ -113,6 +180,9 @@ void arm(int slot) {
 }  // namespace
 
 void remove_on_signals() {
+  // Past a file size limit (ulimit -f) a write then fails with EFBIG, which the writer reports
+  // and cleans up after, where SIGXFSZ would end the tool with its temporary files left behind.
+  ::signal(SIGXFSZ, SIG_IGN);
   struct sigaction action {};
   action.sa_handler = on_fatal_signal;
   action.sa_flags = static_cast<int>(SA_RESETHAND);
@@ -137,16 +207,28 @@ SignalsHeld::~SignalsHeld() {
 SignalCleanup SignalCleanup::file(const std::string& path) {
   const int slot = claim_slot(path);
   if (slot < 0) return SignalCleanup();
-  g_slots[static_cast<std::size_t>(slot)].directory = false;
+  g_slots[static_cast<std::size_t>(slot)].kind = SlotKind::file;
   arm(slot);
   return SignalCleanup(slot);
 }
 
 SignalCleanup SignalCleanup::directory(const std::string& path) {
+  return watched_directory(path, true);
+}
+
+SignalCleanup SignalCleanup::own_temporaries_in(const std::string& path) {
+  return watched_directory(path, false);
+}
+
+SignalCleanup SignalCleanup::watched_directory(const std::string& path, bool whole) {
   const int slot = claim_slot(path);
   if (slot < 0) return SignalCleanup();
   Slot& entry = g_slots[static_cast<std::size_t>(slot)];
-  entry.directory = true;
+  entry.kind = whole ? SlotKind::directory : SlotKind::own_temporaries;
+  rlimit files{};
+  entry.highest_fd = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < kMostDescriptors
+                         ? static_cast<int>(files.rlim_cur) - 1
+                         : static_cast<int>(kMostDescriptors) - 1;
   entry.dir_fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat info {};
   if (entry.dir_fd < 0 || ::fstat(entry.dir_fd, &info) != 0) {

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "tools/common/command_line/version.h"
+#include "tools/common/shortened_text.h"
 #include "tools/common/signal_cleanup.h"
 #include "tools/common/tool_error.h"
 #include "tools/designer/argument_list.h"
@@ -135,12 +138,20 @@ int run(std::vector<std::string> words) {
 int main(int argc, char** argv) {
   tools::common::remove_on_signals();  // no half-written output left behind by an interrupt
   try {
-    return tools::designer::run(std::vector<std::string>(argv + 1, argv + argc));
+    const int code = tools::designer::run(std::vector<std::string>(argv + 1, argv + argc));
+    // What was printed must have reached standard output (not a full disk or /dev/full).
+    errno = 0;
+    if (!std::cout.flush()) {
+      const int error = errno;
+      throw tools::common::failure(std::string("cannot write to standard output") +
+                                   (error != 0 ? std::string(": ") + std::strerror(error) : ""));
+    }
+    return code;
   } catch (const tools::common::ToolError& error) {
-    tools::designer::report(error.what());
+    tools::designer::report(tools::common::shortened(error.what()));
     return static_cast<int>(error.code());
   } catch (const std::exception& error) {
-    tools::designer::report(error.what());
+    tools::designer::report(tools::common::shortened(error.what()));
     return static_cast<int>(tools::common::ExitCode::failure);
   }
 }

@@ -1,13 +1,44 @@
 #include "tools/designer/session.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 
+#include "tools/common/file_kind.h"
 #include "tools/common/tool_error.h"
 
 namespace tools::designer {
 
+namespace {
+
+// Why `file` cannot be a package, when something other than a regular file is there: the loader
+// says only that there is no such file.
+std::optional<std::string> not_a_package_file(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0) return std::nullopt;  // the loader says why
+  if (S_ISLNK(info.st_mode)) {
+    if (::stat(file.c_str(), &info) == 0) {
+      if (S_ISREG(info.st_mode)) return std::nullopt;
+      return "it is a symbolic link to " + tools::common::file_kind(info.st_mode) +
+             ", not a package file";
+    }
+    if (errno == ELOOP) return "it is a symbolic link in a loop of links";
+    if (errno == ENOENT) return "it is a symbolic link to nothing";
+    return "it is a symbolic link that cannot be followed: " + std::string(std::strerror(errno));
+  }
+  if (S_ISREG(info.st_mode)) return std::nullopt;
+  return "it is " + tools::common::file_kind(info.st_mode) + ", not a package file";
+}
+
+}  // namespace
+
 const host::LoadedPackage& Session::install(const std::filesystem::path& file) {
+  if (const std::optional<std::string> why = not_a_package_file(file))
+    throw tools::common::failure("Cannot load package " + file.string() + ": " + *why);
   try {
     return loader_.load(file);
   } catch (const host::EPackageError& error) {

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/layer/files/stale_temporaries.h"
+
 namespace platform::layer {
 namespace {
 
@@ -17,11 +19,33 @@ constexpr mode_t owner_only = S_IRUSR | S_IWUSR;
 
 // "dir/.name.XXXXXX": hidden, in the same directory (a rename never crosses file systems), and
 // unique to this writer, so two writers of one target never share a temporary file.
-std::string temp_template(const std::string& target) {
+constexpr std::size_t random_letters = 6;  // mkostemp's
+
+std::string temp_dir_of(const std::string& target) {
   const std::size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  return dir + "." + name + ".XXXXXX";
+  return slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+}
+
+std::string temp_prefix(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  return "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".";
+}
+
+std::string temp_template(const std::string& target) {
+  return temp_dir_of(target) + temp_prefix(target) + std::string(random_letters, 'X');
+}
+
+// The temporary file, made and held (stale_temporaries.h); invalid when it cannot be made.
+UniqueFd make_held_temp(std::string& temp) {
+  const std::string pattern = temp;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = pattern;
+    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd.valid() || hold_as_writer(fd.get(), temp)) return fd;
+    // A cleaner took it for a dead writer's file before it was held; it removes it.
+  }
+  errno = EEXIST;
+  return UniqueFd();
 }
 
 }  // namespace
@@ -54,8 +78,11 @@ FileReplacement FileReplacement::start(const std::string& target) {
   // Everything that may need memory comes first: once the file exists, nothing may throw before
   // the replacement owns it.
   replacement.target_ = target;
+  // What writers killed before they were done left beside the target.
+  const std::string dir = temp_dir_of(target);
+  remove_stale_temporaries(dir.empty() ? "." : dir, temp_prefix(target), random_letters);
   std::string temp = temp_template(target);
-  UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  UniqueFd fd = make_held_temp(temp);
   if (!fd.valid()) return replacement;
   // mkostemp asks for 0600, but a umask may have taken the owner's bits.
   if (::fchmod(fd.get(), owner_only) != 0) {
@@ -64,6 +91,9 @@ FileReplacement FileReplacement::start(const std::string& target) {
     errno = error;
     return replacement;
   }
+  // The lock outlives the writing descriptor, which the caller closes before commit() renames
+  // the file; without a descriptor to spare it lasts only as long as that one.
+  replacement.lock_ = UniqueFd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
   replacement.temp_ = std::move(temp);
   replacement.fd_ = std::move(fd);
   return replacement;
@@ -72,7 +102,8 @@ FileReplacement FileReplacement::start(const std::string& target) {
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : target_(std::move(other.target_)),
       temp_(std::exchange(other.temp_, std::string())),
-      fd_(std::move(other.fd_)) {}
+      fd_(std::move(other.fd_)),
+      lock_(std::move(other.lock_)) {}
 
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
   if (this != &other) {
@@ -80,6 +111,7 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
     target_ = std::move(other.target_);
     temp_ = std::exchange(other.temp_, std::string());
     fd_ = std::move(other.fd_);
+    lock_ = std::move(other.lock_);
   }
   return *this;
 }
@@ -94,14 +126,15 @@ bool FileReplacement::commit() {
     return false;
   }
   temp_.clear();
+  lock_ = UniqueFd();
   return true;
 }
 
 void FileReplacement::abandon() {
   fd_ = UniqueFd();
-  if (!started()) return;
-  ::unlink(temp_.c_str());
+  if (started()) ::unlink(temp_.c_str());
   temp_.clear();
+  lock_ = UniqueFd();
 }
 
 }  // namespace platform::layer

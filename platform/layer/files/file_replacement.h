@@ -2,7 +2,9 @@
 // over the target only when every byte of it was written, so that the target is replaced whole or
 // not at all. A reader that opens the target sees the old file or the new one, never a mix, and
 // a write that fails or never finishes leaves the old file as it was. The rename is refused when
-// the target has become something the layer will not replace (see replaceable_target).
+// the target has become something the layer will not replace (see replaceable_target). The
+// temporary file is held with a lock until it is renamed or removed, and a replacement removes
+// the temporary files beside its target that no writer holds (stale_temporaries.h).
 #pragma once
 
 #include <string>
@@ -42,6 +44,7 @@ class FileReplacement {
   std::string target_;
   std::string temp_;
   UniqueFd fd_;
+  UniqueFd lock_;  // holds the writer's lock on the temporary file (stale_temporaries.h)
 };
 
 }  // namespace platform::layer

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -46,14 +47,23 @@ std::string contents(const std::filesystem::path& file) {
   return test_support::read_file<std::string>(file).value_or("");
 }
 
+// How the shell that runs the designer differs from a plain one.
+struct ShellSetup {
+  std::string before{};     // commands run first in the same shell ("ulimit -f 1")
+  std::string stdout_to{};  // standard output to this file (/dev/full) instead of one read back
+};
+
 class DesignerTest : public ::testing::Test {
  protected:
   // With a timeout, a designer still running after that many seconds is stopped (exit 124).
-  DesignerRun designer(const std::vector<std::string>& words, int timeout_seconds = 0) const {
+  DesignerRun designer(const std::vector<std::string>& words, int timeout_seconds = 0,
+                       const ShellSetup& setup = {}) const {
     std::string command = quoted(DESIGNER_FILE);
     if (timeout_seconds > 0) command = "timeout " + std::to_string(timeout_seconds) + " " + command;
+    if (!setup.before.empty()) command = setup.before + "; " + command;
     for (const std::string& word : words) command.append(" ").append(quoted(word));
-    command.append(" >").append(quoted(path("out").string()));
+    command.append(" >").append(
+        quoted(setup.stdout_to.empty() ? path("out").string() : setup.stdout_to));
     command.append(" 2>").append(quoted(path("err").string()));
     const int status = std::system(command.c_str());
     DesignerRun run;
@@ -371,6 +381,69 @@ TEST_F(DesignerTest, AFormFileThatCannotBeReadIsAFailure) {
   const DesignerRun run = designer({"read-form", path("missing.dfm").string()});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_THAT(run.err, HasSubstr("missing.dfm"));
+}
+
+// Each command that prints its result failed to say so when the output could not be written:
+// it exited 0 with a full disk (/dev/full) in the place of its standard output.
+TEST_F(DesignerTest, OutputThatCannotBeWrittenIsAFailure) {
+  ASSERT_EQ(designer({"new-form", "--out", path("form.dfm").string()}).exit_code, 0);
+  const std::string package = package_test::build_of(7).file;
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--package", package, "list"},
+        {"--package", package, "palette"},
+        {"--package", package, "read-form", path("form.dfm").string()},
+        {"--help"}}) {
+    const DesignerRun run = designer(words, 60, {.before = "", .stdout_to = "/dev/full"});
+    EXPECT_EQ(run.exit_code, 1) << words.back();
+    EXPECT_THAT(run.err, HasSubstr("designer: cannot write to standard output: No space left"));
+  }
+}
+
+// What stands at a --package path and is no file was reported as "there is no such file".
+TEST_F(DesignerTest, APackagePathThatIsNoFileSaysWhatItIs) {
+  ASSERT_EQ(::mkfifo(path("fifo.so").c_str(), 0600), 0);
+  std::filesystem::create_directory(path("directory.so"));
+  std::filesystem::create_symlink(path("loop-b.so"), path("loop-a.so"));
+  std::filesystem::create_symlink(path("loop-a.so"), path("loop-b.so"));
+  std::filesystem::create_symlink(path("nothing"), path("dangling.so"));
+  for (const auto& [name, what] : {std::pair{"fifo.so", "it is a FIFO, not a package file"},
+                                   {"directory.so", "it is a directory, not a package file"},
+                                   {"loop-a.so", "it is a symbolic link in a loop of links"},
+                                   {"dangling.so", "it is a symbolic link to nothing"},
+                                   {"missing.so", "there is no such file"}}) {
+    const DesignerRun run = designer({"--package", path(name).string(), "list"}, 20);
+    EXPECT_EQ(run.exit_code, 1) << name << " (124: it waited)";
+    EXPECT_THAT(run.err, HasSubstr("Cannot load package " + path(name).string() + ": " + what));
+  }
+}
+
+// A form file's value of 10 MB was echoed whole in the message that refused it.
+TEST_F(DesignerTest, AHugeValueInAMessageIsCut) {
+  ASSERT_EQ(designer({"new-form", "--out", path("form.dfm").string()}).exit_code, 0);
+  std::string form = contents(path("form.dfm"));
+  const std::size_t at = form.find("WdminCreate = ");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t end = form.find('\n', at);
+  form.replace(at, end - at, "WdminCreate = " + std::string(10 << 20, '9'));
+  std::ofstream(path("huge.dfm")) << form;
+  const DesignerRun run = designer({"read-form", path("huge.dfm").string()}, 60);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_LT(run.err.size(), 1000u);
+  EXPECT_THAT(run.err, HasSubstr("bad value for WdminCreate: 9999"));
+  EXPECT_THAT(run.err, HasSubstr(" more bytes)"));
+  EXPECT_THAT(run.err, HasSubstr("9999 is out of the range 0..65535\n"));
+}
+
+// Past a file size limit (a shell's ulimit -f) SIGXFSZ killed the designer, with the bitmap's
+// hidden temporary file left beside its place.
+TEST_F(DesignerTest, ABitmapPastTheFileSizeLimitIsReportedAndLeavesNothing) {
+  std::filesystem::create_directory(path("pictures"));
+  const std::string out = path("pictures/TTwirlix.png").string();
+  const DesignerRun run = designer({"bitmap", "TTwirlix", "--out", out, "--scale", "64"}, 60,
+                                   {.before = "ulimit -f 4"});
+  EXPECT_EQ(run.exit_code, 1) << "ended by a signal if -1";
+  EXPECT_THAT(run.err, HasSubstr("cannot write '" + out + "'"));
+  EXPECT_TRUE(std::filesystem::is_empty(path("pictures")));
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
 #include "tools/twirlix/inspect/store_directory.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "effect/store/file_path.h"
 #include "host/text/cp1251.h"
+#include "tools/common/stale_temporaries.h"
 #include "tools/common/tool_error.h"
 
 namespace tools::twirlix {
@@ -41,6 +46,24 @@ bool has_backslash(const std::string& path) {
   return path.find('\\') != std::string::npos;
 }
 
+// Why another user could replace or remove what the tool keeps in `directory`, if one could: it
+// is another user's (root's aside, who can anyway), or anyone may write to it and its sticky bit
+// does not keep them off each other's files. A picture of the screen is kept there.
+std::optional<std::string> open_to_others(const std::string& directory) {
+  struct stat info {};
+  if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  if (info.st_uid != ::geteuid() && info.st_uid != 0)
+    return "it belongs to another user (uid " + std::to_string(info.st_uid) +
+           "), who could replace or remove what is kept in it";
+  if ((info.st_mode & S_IWOTH) != 0 && (info.st_mode & S_ISVTX) == 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    return "anyone may write to it (mode " + std::string(mode) +
+           ", no sticky bit), so anyone could replace or remove what is kept in it";
+  }
+  return std::nullopt;
+}
+
 fs::path base_for_private_store() {
   const char* tmpdir = std::getenv("TMPDIR");
   if (tmpdir == nullptr || tmpdir[0] != '/') return "/tmp";
@@ -51,30 +74,55 @@ fs::path base_for_private_store() {
         "separator: it would store into another directory; set TMPDIR to a "
         "path without one");
   }
+  if (const std::optional<std::string> why = open_to_others(tmpdir))
+    throw tools::common::failure("TMPDIR '" + std::string(tmpdir) +
+                                 "' is refused for the private store: " + *why);
   return tmpdir;
+}
+
+constexpr char kPrivatePrefix[] = "twirlix-store-";
+constexpr std::size_t kPrivateRandomLetters = 6;  // mkdtemp's
+
+// A fresh private store under `base`, held by this process (stale_temporaries.h) through the
+// descriptor returned with it.
+std::pair<fs::path, int> make_held_private_directory(const fs::path& base) {
+  const std::string pattern =
+      (base / (kPrivatePrefix + std::string(kPrivateRandomLetters, 'X'))).string();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) {  // mode 0700
+      throw tools::common::failure("cannot make a private store directory from '" + pattern +
+                                   "': " + std::strerror(errno));
+    }
+    const int fd = ::open(buffer.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && tools::common::hold_as_writer(fd, buffer.data())) return {buffer.data(), fd};
+    // Another render's cleaning took it for an abandoned store first, and removes it.
+    if (fd >= 0) ::close(fd);
+  }
+  throw tools::common::failure("cannot make a private store directory from '" + pattern +
+                               "': every one made was taken away");
 }
 
 }  // namespace
 
 StoreDirectory StoreDirectory::make_private() {
-  std::string pattern = (base_for_private_store() / "twirlix-store-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
+  const fs::path base = base_for_private_store();
+  // Those of renders killed (SIGKILL) before they could remove their own.
+  tools::common::remove_abandoned_directories(base.string(), kPrivatePrefix, kPrivateRandomLetters);
   const tools::common::SignalsHeld
       held;  // until the directory is registered for removal on a signal
-  if (mkdtemp(buffer.data()) == nullptr) {  // mode 0700
-    throw tools::common::failure("cannot make a private store directory from '" + pattern +
-                                 "': " + std::strerror(errno));
-  }
-  const fs::path made(buffer.data());
+  const auto [made, lock_fd] = make_held_private_directory(base);
   tools::common::SignalCleanup on_signal = tools::common::SignalCleanup::directory(made.string());
   try {
     StoreDirectory store(checked_temp_dir(made), true);
     store.on_signal_ = std::move(on_signal);
+    store.lock_fd_ = lock_fd;
     return store;
   } catch (...) {
     std::error_code ignored;
     fs::remove(made, ignored);
+    ::close(lock_fd);
     throw;
   }
 }
@@ -100,20 +148,28 @@ StoreDirectory StoreDirectory::use(const std::string& path) {
     }
     ::chmod(directory.c_str(), 0700);  // it will hold a picture of the screen
   }
-  return StoreDirectory(std::move(temp_dir), false);
+  if (const std::optional<std::string> why = open_to_others(directory.string()))
+    throw tools::common::failure("the store directory '" + path + "' is refused: " + *why);
+  StoreDirectory store(std::move(temp_dir), false);
+  // The store is kept, but not what a signal cuts off while the pair is being written.
+  store.on_signal_ = tools::common::SignalCleanup::own_temporaries_in(directory.string());
+  return store;
 }
 
 StoreDirectory::StoreDirectory(StoreDirectory&& other) noexcept
     : temp_dir_(std::move(other.temp_dir_)),
       remove_at_end_(other.remove_at_end_),
-      on_signal_(std::move(other.on_signal_)) {
+      on_signal_(std::move(other.on_signal_)),
+      lock_fd_(std::exchange(other.lock_fd_, -1)) {
   other.remove_at_end_ = false;
 }
 
 StoreDirectory::~StoreDirectory() {
-  if (!remove_at_end_) return;
-  std::error_code ignored;
-  fs::remove_all(temp_dir_, ignored);
+  if (remove_at_end_) {
+    std::error_code ignored;
+    fs::remove_all(temp_dir_, ignored);
+  }
+  if (lock_fd_ >= 0) ::close(lock_fd_);
 }
 
 TempDirScope::TempDirScope(const std::string& temp_dir) {

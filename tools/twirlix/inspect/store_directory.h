@@ -1,7 +1,8 @@
 // StoreDirectory: the directory that holds a render's raster and size files. By default a fresh
 // private directory (mode 0700) that is removed with everything in it at the end, so a render
 // never touches the user's real stored image (and on SIGINT, SIGTERM, SIGHUP or SIGPIPE too:
-// tools/common/signal_cleanup.h); with --store, the user's directory, made when
+// tools/common/signal_cleanup.h; one left by a render killed with SIGKILL is removed by the next
+// render that makes one); with --store, the user's directory, made when
 // missing and left as the render leaves it.
 //
 // The component takes its directory from the system's temporary path when it is made, so
@@ -19,7 +20,9 @@ namespace tools::twirlix {
 class StoreDirectory {
  public:
   // Throws ToolError when the directory cannot be made, its path is longer than the component's
-  // temporary directory field holds, or it has a backslash (the component's separator) in it.
+  // temporary directory field holds, it has a backslash (the component's separator) in it, or
+  // another user could replace what is kept in it (its owner, or anyone when it is writable by
+  // all without the sticky bit; for make_private, this of TMPDIR).
   static StoreDirectory make_private();
   static StoreDirectory use(const std::string& path);
 
@@ -38,7 +41,8 @@ class StoreDirectory {
   std::string temp_dir_;
   bool remove_at_end_;
   tools::common::SignalCleanup
-      on_signal_;  // released after the destructor has removed the directory
+      on_signal_;     // released after the destructor has removed the directory
+  int lock_fd_ = -1;  // a private store is held while it lives (tools/common/stale_temporaries.h)
 };
 
 class TempDirScope {

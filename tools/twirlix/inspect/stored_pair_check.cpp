@@ -37,12 +37,19 @@ std::optional<std::string> missing_or_refused(const std::string& temp_dir, const
                                               const std::string& name, const char* what) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) == 0) {
-    if (S_ISREG(info.st_mode)) return std::nullopt;
+    const std::string the_file = std::string("the ") + what + " '" + name + "' in it ";
     if (S_ISLNK(info.st_mode))
-      return std::string("the ") + what + " '" + name +
-             "' in it is a symbolic link, which the component neither writes nor reads through";
-    return std::string("the ") + what + " '" + name + "' in it is " +
-           tools::common::file_kind(info.st_mode) + ", not a regular file";
+      return the_file + "is a symbolic link, which the component neither writes nor reads through";
+    if (!S_ISREG(info.st_mode))
+      return the_file + "is " + tools::common::file_kind(info.st_mode) + ", not a regular file";
+    // The component's own refusals: a file that may be another's or seen under another name.
+    if (info.st_uid != ::geteuid())
+      return the_file + "belongs to another user (uid " + std::to_string(info.st_uid) +
+             "), which the component neither writes nor reads";
+    if (info.st_nlink > 1)
+      return the_file + "has " + std::to_string(info.st_nlink) +
+             " names (hard links), which the component neither writes nor reads";
+    return std::nullopt;
   }
   if (errno != ENOENT) return std::string("cannot look at '") + name + "': " + std::strerror(errno);
   return std::string("there is no ") + what + " '" + name + "' in it" + likely_cause(temp_dir);
@@ -65,11 +72,58 @@ std::optional<std::string> content_fault(const RasterReport& report, const std::
   if (!report.decodes_whole())
     return "the raster file's runs give " + std::to_string(report.stream_bytes) +
            " bytes of pixels, not the " + std::to_string(report.expected_bytes) + " a " +
-           size_text(width, height) + " picture needs";
+           size_text(width, height) + " picture needs" + likely_cause(temp_dir);
   return std::nullopt;
 }
 
+// Other processes storing pictures into the same store can keep replacing it; this many reads
+// in a row that each raced a replacement are taken as they are.
+constexpr int kReadAttempts = 50;
+
+// Whether a whole pair is there, with the stored size, whatever size that is.
+StoredPairCheck read_stored_pair(const std::string& temp_dir, const std::string& size_path,
+                                 const std::string& raster_path, const std::string& size_name,
+                                 const std::string& raster_name, int width, int height) {
+  const std::string size_shown = host::cp1251_to_utf8(size_name);
+  const std::string raster_shown = host::cp1251_to_utf8(raster_name);
+  StoredPairCheck check;
+  check.fault = missing_or_refused(temp_dir, size_path, size_shown, "size file");
+  if (!check.fault)
+    check.fault = missing_or_refused(temp_dir, raster_path, raster_shown, "raster file");
+  if (check.fault) return check;
+  try {
+    StoreFileReader size_file(size_path, "size file");
+    StoreFileReader raster_file(raster_path, "raster file");
+    const RasterReport report = inspect_pair(size_file, raster_file);
+    if (report.size && report.decodes_whole() &&
+        (report.size->width != width || report.size->height != height)) {
+      check.state = StoredPairState::another_picture;
+      check.stored = report.size;
+      return check;
+    }
+    check.fault = content_fault(report, temp_dir, width, height);
+  } catch (const tools::common::ToolError& error) {
+    check.fault = std::string(error.what());
+  }
+  check.state = check.fault ? StoredPairState::fault : StoredPairState::form_picture;
+  return check;
+}
+
 }  // namespace
+
+FileIdentity identity_of(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return {};
+  // The change time as well: a replaced file's inode number may soon be another new file's.
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
+StoredPairIdentity stored_pair_identity(const std::string& temp_dir, const std::string& raster_name,
+                                        const std::string& size_name) {
+  return {identity_of(native_stored_path(temp_dir, raster_name)),
+          identity_of(native_stored_path(temp_dir, size_name))};
+}
 
 std::string native_stored_path(const std::string& temp_dir, const std::string& component_name) {
   std::string name = component_name;
@@ -81,19 +135,27 @@ std::string native_stored_path(const std::string& temp_dir, const std::string& c
 std::optional<std::string> stored_pair_fault(const std::string& temp_dir,
                                              const std::string& raster_name,
                                              const std::string& size_name, int width, int height) {
+  const StoredPairCheck check = check_stored_pair(temp_dir, raster_name, size_name, width, height);
+  if (check.state == StoredPairState::another_picture)
+    return "the size file holds " + size_text(check.stored->width, check.stored->height) +
+           ", not the form's " + size_text(width, height) + likely_cause(temp_dir);
+  return check.fault;
+}
+
+StoredPairCheck check_stored_pair(const std::string& temp_dir, const std::string& raster_name,
+                                  const std::string& size_name, int width, int height) {
   const std::string size_path = native_stored_path(temp_dir, size_name);
   const std::string raster_path = native_stored_path(temp_dir, raster_name);
-  const std::string size_shown = host::cp1251_to_utf8(size_name);
-  const std::string raster_shown = host::cp1251_to_utf8(raster_name);
-  if (auto fault = missing_or_refused(temp_dir, size_path, size_shown, "size file")) return fault;
-  if (auto fault = missing_or_refused(temp_dir, raster_path, raster_shown, "raster file"))
-    return fault;
-  try {
-    StoreFileReader size_file(size_path, "size file");
-    StoreFileReader raster_file(raster_path, "raster file");
-    return content_fault(inspect_pair(size_file, raster_file), temp_dir, width, height);
-  } catch (const tools::common::ToolError& error) {
-    return std::string(error.what());
+  StoredPairCheck check;
+  for (int attempt = 0;; ++attempt) {
+    const FileIdentity size_before = identity_of(size_path);
+    const FileIdentity raster_before = identity_of(raster_path);
+    check =
+        read_stored_pair(temp_dir, size_path, raster_path, size_name, raster_name, width, height);
+    // A pair read while another process replaced its files may be one file of each; read again.
+    const bool replaced_meanwhile =
+        identity_of(size_path) != size_before || identity_of(raster_path) != raster_before;
+    if (!replaced_meanwhile || attempt + 1 == kReadAttempts) return check;
   }
 }
 

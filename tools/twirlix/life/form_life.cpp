@@ -52,14 +52,31 @@ class ObservedClock : public platform::SleepClock {
   const int& showing_;
 };
 
-// Without the pair the second showing plays nothing, and the component would not say why.
-void require_stored_pair(Scene& scene) {
+StoredPairIdentity pair_identity(Scene& scene) {
   const TTwirlix& twirlix = scene.twirlix();
-  if (const std::optional<std::string> fault =
-          stored_pair_fault(scene.store_dir(), twirlix.FileNamerastr(), twirlix.FileNamesize(),
-                            scene.form().Width(), scene.form().Height()))
+  return stored_pair_identity(scene.store_dir(), twirlix.FileNamerastr(), twirlix.FileNamesize());
+}
+
+// Without the pair the second showing plays nothing, and the component would not say why. A
+// whole pair of another size that was stored during the showing is another process's, stored
+// into the same store after this one looked: no fault of this run, which goes on with what the
+// store holds, as the component does. One that was there before the showing is a picture this
+// run failed to replace.
+void require_stored_pair(Scene& scene, const StoredPairIdentity& before_showing) {
+  const TTwirlix& twirlix = scene.twirlix();
+  const StoredPairCheck check =
+      check_stored_pair(scene.store_dir(), twirlix.FileNamerastr(), twirlix.FileNamesize(),
+                        scene.form().Width(), scene.form().Height());
+  const bool replaced = pair_identity(scene) != before_showing;
+  if (check.state == StoredPairState::another_picture && !replaced)
+    throw tools::common::failure(
+        "the picture could not be stored in '" + scene.store_dir() + "': " +
+        stored_pair_fault(scene.store_dir(), twirlix.FileNamerastr(), twirlix.FileNamesize(),
+                          scene.form().Width(), scene.form().Height())
+            .value_or("it holds another picture"));
+  if (check.state == StoredPairState::fault)
     throw tools::common::failure("the picture could not be stored in '" + scene.store_dir() +
-                                 "': " + *fault);
+                                 "': " + check.fault.value_or("it is not whole"));
 }
 
 }  // namespace
@@ -80,6 +97,7 @@ void play_life(Scene& scene, LifeObserver& observer, LifeSpan span) {
 
   for (showing = 1; showing <= 2; ++showing) {
     observer.before_showing(showing);
+    const StoredPairIdentity before_showing = pair_identity(scene);
     timer.start();
     twirlix.Rotate_Create();
     const double opening = timer.seconds();
@@ -89,7 +107,7 @@ void play_life(Scene& scene, LifeObserver& observer, LifeSpan span) {
     timer.start();
     twirlix.Rotate_Closes();
     observer.closed(showing, timer.seconds());
-    if (showing == 1) require_stored_pair(scene);
+    if (showing == 1) require_stored_pair(scene, before_showing);
   }
 }
 

@@ -165,4 +165,37 @@ TEST(ToolHelp, EveryCommandExplainsItself) {
   }
 }
 
+// Help and results that could not be written (/dev/full in standard output's place) were a
+// success; `twirlix --help` exited 0.
+TEST(ToolOutput, ThatCannotBeWrittenIsAFailure) {
+  ScratchDir scratch;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"render", "--help"}, {"raster", "--help"}}) {
+    const tools_test::ToolRun run = tools_test::run_tool(args, scratch,
+                                                         {.timeout_seconds = 60,
+                                                          .file_size_limit = {},
+                                                          .environment = {},
+                                                          .stdout_file = "/dev/full"});
+    EXPECT_EQ(run.exit_code, 1) << args[0];
+    EXPECT_EQ(run.err, "twirlix: cannot write to standard output: No space left on device\n");
+  }
+}
+
+// A form file's 10 MB file name was echoed whole in the message that refused it.
+TEST(ToolMessages, CutAHugeValue) {
+  ScratchDir scratch;
+  test_support::write_file(scratch.file("huge.dfm"),
+                           "object Form1: TForm\n  Width = 64\n  Height = 48\n"
+                           "  object Twirlix1: TTwirlix\n    FileNamerastr = '" +
+                               std::string(10 << 20, 'A') + "'\n  end\nend\n");
+  const tools_test::ToolRun run = tools_test::run_tool(
+      {"render", "--form-file", scratch.file("huge.dfm"), "--out", scratch.file("life.gif")},
+      scratch);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_LT(run.err.size(), 1000u) << run.err.substr(0, 200);
+  EXPECT_NE(run.err.find("the stored file 'AAAA"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" more bytes)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("choose a shorter --store or name\n"), std::string::npos) << run.err;
+}
+
 }  // namespace

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -116,6 +118,19 @@ TEST(RasterEncode, FailsWhenTheRasterFileIsALinkAndLeavesItsTargetAlone) {
   EXPECT_EQ(read_file<std::string>(scratch.file("elsewhere")), "not yours\n");
 }
 
+// A whole pair of width × height, one black run: what the component would store for a black form.
+bool write_black_pair(const std::string& store, int width, int height) {
+  const auto stride = static_cast<std::uint32_t>((3 * width + 3) / 4 * 4);
+  const std::uint32_t bytes = stride * static_cast<std::uint32_t>(height);
+  const std::string size{static_cast<char>(width & 0xFF), static_cast<char>(width >> 8),
+                         static_cast<char>(height & 0xFF), static_cast<char>(height >> 8)};
+  std::string raster("\x01\x00\x00\x00\x00", 5);
+  for (int shift = 0; shift < 32; shift += 8) raster += static_cast<char>(bytes >> shift);
+  std::ofstream(store + "/Size.sss", std::ios::binary) << size;
+  std::ofstream(store + "/Rastr.rrr", std::ios::binary) << raster;
+  return true;
+}
+
 struct StoreCase {
   const char* name;
   std::function<bool(const std::string& store)> prepare;  // false: skipped on this system
@@ -172,6 +187,40 @@ INSTANTIATE_TEST_SUITE_P(
         // A picture whose raster file passes the limit, as on a full disk.
         StoreCase{"FileSizeLimit", [](const std::string&) { return true; }, 4096,
                   "(files are limited to 4096 bytes: ulimit -f)"},
+        // The component neither reads nor replaces a size file with a second name or another
+        // user's: render drew nothing and succeeded, as the old pair there looked whole.
+        StoreCase{"HardLinkedSizeFile",
+                  [](const std::string& store) {
+                    write_black_pair(store, 120, 90);
+                    fs::create_hard_link(store + "/Size.sss", store + "/../elsewhere");
+                    return true;
+                  },
+                  {},
+                  "the size file 'Size.sss' in it has 2 names (hard links), which the component "
+                  "neither writes nor reads"},
+        StoreCase{"OtherUsersSizeFile",
+                  [](const std::string& store) {
+                    write_black_pair(store, 120, 90);
+                    return ::chown((store + "/Size.sss").c_str(), 65534, 65534) == 0 &&
+                           geteuid() != 65534;
+                  },
+                  {},
+                  "the size file 'Size.sss' in it belongs to another user (uid 65534), which "
+                  "the component neither writes nor reads"},
+        StoreCase{"SymbolicLinkForTheSizeFile",
+                  [](const std::string& store) {
+                    write_black_pair(store, 120, 90);
+                    fs::rename(store + "/Size.sss", store + "/../elsewhere");
+                    fs::create_symlink(store + "/../elsewhere", store + "/Size.sss");
+                    return true;
+                  },
+                  {},
+                  "the size file 'Size.sss' in it is a symbolic link"},
+        // Another form's whole pair that this render could not replace is its own failure, not
+        // another process's picture.
+        StoreCase{"AnotherFormsPairLeftByAFailedWrite",
+                  [](const std::string& store) { return write_black_pair(store, 48, 64); }, 4096,
+                  "(files are limited to 4096 bytes: ulimit -f)"},
         // Not as root, whom permissions do not stop.
         StoreCase{"ReadOnlyStore",
                   [](const std::string& store) {
@@ -181,6 +230,105 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "(the directory is not writable)"}),
     [](const testing::TestParamInfo<StoreCase>& param) { return param.param.name; });
+
+struct OpenDirectoryCase {
+  const char* name;
+  bool as_tmpdir;  // the directory is TMPDIR, under which the private store is made; or --store
+  std::function<bool(const std::string& directory)> open_up;  // false: skipped on this system
+  const char* message;                                        // empty: the directory is used
+};
+
+void PrintTo(const OpenDirectoryCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class OpenDirectoryTest : public testing::TestWithParam<OpenDirectoryCase> {};
+
+// A directory where another user could replace the pair (or the private store in it) is refused
+// before anything is stored in it, as the component's own private directory is.
+TEST_P(OpenDirectoryTest, IsRefusedUnlessOnlyTheUserCanChangeWhatIsInIt) {
+  ScratchDir scratch;
+  const std::string directory = scratch.file("open");
+  fs::create_directory(directory);
+  if (!GetParam().open_up(directory)) GTEST_SKIP() << "cannot prepare " << GetParam().name;
+  std::vector<std::string> args = {
+      "render", "--size", "32x24", "--wdmin-create", "8", "--out", scratch.file("life.gif")};
+  tools_test::RunOptions options{.timeout_seconds = 60, .file_size_limit = {}, .environment = {}};
+  if (GetParam().as_tmpdir) {
+    options.environment.emplace_back("TMPDIR", directory);
+  } else {
+    args.insert(args.end(), {"--store", directory});
+  }
+  const tools_test::ToolRun run = tools_test::run_tool(args, scratch, options);
+  if (std::string(GetParam().message).empty()) {
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return;
+  }
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_empty(directory));
+  EXPECT_FALSE(fs::exists(scratch.file("life.gif")));
+}
+
+bool writable_by_anyone(const std::string& directory) {
+  return ::chmod(directory.c_str(), 0777) == 0;
+}
+bool sticky_and_writable_by_anyone(const std::string& directory) {
+  return ::chmod(directory.c_str(), 01777) == 0;
+}
+// Only root can give a directory away; not when root is the one it is given to.
+bool another_users(const std::string& directory) {
+  return ::chown(directory.c_str(), 65534, 65534) == 0 && geteuid() != 65534;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, OpenDirectoryTest,
+    testing::Values(
+        OpenDirectoryCase{"StoreWritableByAnyone", false, writable_by_anyone,
+                          "is refused: anyone may write to it (mode 0777, no sticky bit)"},
+        OpenDirectoryCase{"AnotherUsersStore", false, another_users,
+                          "is refused: it belongs to another user (uid 65534)"},
+        OpenDirectoryCase{"StickyStore", false, sticky_and_writable_by_anyone, ""},
+        OpenDirectoryCase{"TmpdirWritableByAnyone", true, writable_by_anyone,
+                          "is refused for the private store: anyone may write to it"},
+        OpenDirectoryCase{"AnotherUsersTmpdir", true, another_users,
+                          "is refused for the private store: it belongs to another user"},
+        OpenDirectoryCase{"StickyTmpdir", true, sticky_and_writable_by_anyone, ""}),
+    [](const testing::TestParamInfo<OpenDirectoryCase>& param) { return param.param.name; });
+
+// Processes that share a store each store their own form's picture in turn; one that finds
+// another's whole pair after its close goes on with it. Two shapes of one byte count, 64x48 and
+// 48x64: 22 of 160 such renders once failed saying their picture had not been stored.
+TEST(SharedStore, RendersOfTwoShapesAllSucceed) {
+  ScratchDir scratch;
+  const std::string store = scratch.file("store");
+  constexpr int kProcesses = 8;
+  constexpr int kRounds = 6;
+  std::vector<std::unique_ptr<ScratchDir>> places;
+  std::vector<std::unique_ptr<tools_test::RunningTool>> tools;
+  int failed = 0;
+  std::string errors;
+  for (int round = 0; round < kRounds; ++round) {
+    tools.clear();
+    places.clear();
+    for (int i = 0; i < kProcesses; ++i) {
+      places.push_back(std::make_unique<ScratchDir>());
+      tools.push_back(std::make_unique<tools_test::RunningTool>(
+          std::vector<std::string>{"render", "--size", i % 2 == 0 ? "64x48" : "48x64", "--screen",
+                                   "128x96", "--wdmin-create", "8", "--dobwd-create", "8",
+                                   "--store", store, "--frames", places.back()->file("frames")},
+          *places.back()));
+    }
+    for (const auto& tool : tools) {
+      const tools_test::ToolRun run = tool->wait();
+      if (run.exit_code != 0) {
+        ++failed;
+        errors += run.err;
+      }
+    }
+  }
+  EXPECT_EQ(failed, 0) << errors;
+}
 
 // The component reads a backslash as a separator: the tool made and checked "a\\b" while the
 // component stored into "a/b".

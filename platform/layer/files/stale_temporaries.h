@@ -1,0 +1,24 @@
+// Temporary files whose writer is gone. A FileReplacement holds an exclusive flock on its
+// temporary file from the moment it has made it until the file is renamed over its target or
+// removed; the kernel drops that lock when the writer dies, however it dies (kill -9 too), and a
+// reused process id cannot take it over. So a temporary file whose lock can be taken has no live
+// writer, and the next writer of the same target removes it. Only names the writers make are
+// looked at (the prefix, then exactly `suffix_length` letters or digits), and only regular files
+// the effective user owns.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform::layer {
+
+// Takes the writer's lock on the temporary file just made at `path` with `fd`. False when a
+// cleaner got there first (it may have removed it, or be about to): make another.
+bool hold_as_writer(int fd, const std::string& path);
+
+// Removes, from `directory`, every such temporary file that no writer holds. Quietly does
+// nothing where it cannot look.
+void remove_stale_temporaries(const std::string& directory, const std::string& prefix,
+                              std::size_t suffix_length);
+
+}  // namespace platform::layer
