@@ -44,6 +44,7 @@ class PairChange {
   bool commit();
 
  private:
+  bool commit_staged();
   struct State;
   std::unique_ptr<State> state_;
 };

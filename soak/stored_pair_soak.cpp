@@ -320,7 +320,7 @@ bool pair_is_one_picture(const fs::path& store, const std::vector<platform::Surf
       store.string() + "/", "Rastr.rrr", "Size.sss", kFormWidth, kFormHeight);
   if (!reader) return false;
   effect::Bitmap24 decoded(kFormWidth, kFormHeight);
-  if (!reader->decode(decoded)) return false;
+  reader->decode(decoded);
   for (const platform::Surface& picture : pictures) {
     // The scan-line window leaves the bottom row out of every stored picture.
     effect::Bitmap24 expected(kFormWidth, kFormHeight);

@@ -5,8 +5,10 @@
 // the target has become something the layer will not replace (see replaceable_target).
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "platform/layer/files/pair_staging.h"
 #include "platform/layer/files/unique_fd.h"
 
 namespace platform::layer {
@@ -22,6 +24,9 @@ class FileReplacement {
   // Makes the temporary file (mode 0600) in the target's directory; not started (no fd) when the
   // target may not be replaced or the file cannot be made.
   static FileReplacement start(const std::string& target);
+  // The same as a staged file of a change of the stored pair: commit() completes it for the
+  // change, which puts it in place with the rest (platform/stored_pair.h).
+  static FileReplacement stage(const std::string& target, std::shared_ptr<PairStaging> staging);
 
   FileReplacement(FileReplacement&& other) noexcept;
   FileReplacement& operator=(FileReplacement&& other) noexcept;
@@ -33,7 +38,8 @@ class FileReplacement {
   UniqueFd take_fd() { return std::move(fd_); }
   bool started() const { return !temp_.empty(); }
 
-  // Renames the temporary file over the target; true when the target is now the new file.
+  // Renames the temporary file over the target; true when the target is now the new file. A
+  // staged file is handed to its change instead.
   bool commit();
   // Removes the temporary file; the target keeps what it held.
   void abandon();
@@ -42,6 +48,7 @@ class FileReplacement {
   std::string target_;
   std::string temp_;
   UniqueFd fd_;
+  std::shared_ptr<PairStaging> staging_;
 };
 
 }  // namespace platform::layer

@@ -85,9 +85,19 @@ std::optional<std::string> stored_pair_fault(const std::string& temp_dir,
   const std::string raster_path = native_stored_path(temp_dir, raster_name);
   const std::string size_shown = host::cp1251_to_utf8(size_name);
   const std::string raster_shown = host::cp1251_to_utf8(raster_name);
-  if (auto fault = missing_or_refused(temp_dir, size_path, size_shown, "size file")) return fault;
-  if (auto fault = missing_or_refused(temp_dir, raster_path, raster_shown, "raster file"))
-    return fault;
+  // A file the component refuses explains the other's absence too: the pair changes as one, so
+  // a refused raster file keeps a new size file from being stored.
+  const std::optional<std::string> size_fault =
+      missing_or_refused(temp_dir, size_path, size_shown, "size file");
+  const std::optional<std::string> raster_fault =
+      missing_or_refused(temp_dir, raster_path, raster_shown, "raster file");
+  const auto missing = [](const std::optional<std::string>& fault) {
+    return fault->starts_with("there is no ");
+  };
+  if (size_fault && raster_fault && missing(size_fault) && !missing(raster_fault))
+    return raster_fault;
+  if (size_fault) return size_fault;
+  if (raster_fault) return raster_fault;
   try {
     StoreFileReader size_file(size_path, "size file");
     StoreFileReader raster_file(raster_path, "raster file");
