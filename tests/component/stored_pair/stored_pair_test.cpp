@@ -2,6 +2,7 @@
 // old pair or the new one, never the raster of one form under the size of another; and a later
 // write repairs whatever was left. The two forms' pictures have the same byte count, so only the
 // pixels tell a mixed pair from a whole one.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -137,12 +138,23 @@ TEST_F(StoredPairTest, FormsOfSwappedDimensionsReplaceEachOtherWhole) {
 TEST_F(StoredPairTest, TooFewFileDescriptors) {
   for (int spare = 0; spare <= 8; ++spare) {
     const int status = in_child([&] {
-      // Descriptors are numbered from 0: the limit leaves `spare` numbers above those open now.
-      int highest = 2;
-      for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd"))
-        highest = std::max(highest, std::atoi(fd.path().filename().c_str()));
-      const rlimit limit{static_cast<rlim_t>(highest + spare),
-                         static_cast<rlim_t>(highest + spare)};
+      // Descriptors take the lowest free numbers below the limit: it is set where exactly
+      // `spare` numbers below it are free.
+      std::vector<bool> open(1024, false);
+      DIR* listing = ::opendir("/proc/self/fd");
+      if (listing == nullptr) ::_exit(3);
+      while (const dirent* entry = ::readdir(listing)) {
+        const int number = std::atoi(entry->d_name);
+        // The listing's own descriptor is free again once it is closed.
+        if (entry->d_name[0] != '.' && number != ::dirfd(listing) && number < 1024)
+          open[static_cast<std::size_t>(number)] = true;
+      }
+      ::closedir(listing);
+      rlim_t bound = 0;
+      for (int free_below = 0; bound < open.size(); ++bound) {
+        if (!open[bound] && free_below++ == spare) break;
+      }
+      const rlimit limit{bound, bound};
       if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(3);
       pair_forms::store_form(pair_forms::wide);
     });
