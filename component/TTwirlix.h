@@ -20,7 +20,8 @@
 //     while it is open, to keep it at the size its picture is stored at: Rotate_Resize();
 //     as it closes (window still visible): Rotate_Closes();
 //   Everything runs on the form's thread and each effect blocks it until its last frame; the
-//   component starts no thread, sets no timer and takes no lock.
+//   component starts no thread and sets no timer. The only lock is the store's, held while the
+//   pair is written or its files are opened for reading, never while frames are drawn.
 //
 // METHODS (none takes an argument or returns a result)
 //   Rotate_Create   before the form is shown: records its size in ImageWidth × ImageHeight and,
