@@ -7,7 +7,9 @@
 namespace effect::store {
 namespace {
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
 
 // Windows drops the dots and spaces that end a part, so a part of dots and spaces with two dots
 // among them is "..", or a name no file can have: either way not the store's.

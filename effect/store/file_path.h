@@ -1,6 +1,6 @@
-// Where the two files of the stored pair lie: the temporary directory, one backslash, then the name,
-// joined afresh at every use so that a changed name counts at once. The directory already ends in
-// a separator, so the path holds two in a row; the file system takes them as one.
+// Where the two files of the stored pair lie: the temporary directory, one backslash, then the
+// name, joined afresh at every use so that a changed name counts at once. The directory already
+// ends in a separator, so the path holds two in a row; the file system takes them as one.
 #pragma once
 
 #include <optional>
@@ -20,8 +20,8 @@ bool stays_in_store(const std::string& name);
 
 // nullopt when there is no place for the file: `temp_dir` is empty (no private temporary
 // directory was found, so nothing is stored and nothing is found; never the current directory),
-// the name does not stay inside the directory, the joined path is longer than OpenFile takes, or it holds a
-// NUL, which would cut it short and name another file.
+// the name does not stay inside the directory, the joined path is longer than OpenFile takes, or it
+// holds a NUL, which would cut it short and name another file.
 std::optional<std::string> pair_file_path(const std::string& temp_dir, const std::string& name);
 
 }  // namespace effect::store

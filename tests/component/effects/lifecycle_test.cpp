@@ -210,7 +210,8 @@ TEST_F(Lifecycle, ARasterThatFillsPartOfThePicturePlaysWhatItHoldsAndIsKept) {
     ASSERT_FALSE(opening_.empty());
     // The held picture is what the records give, black where they give nothing.
     effect::Bitmap24 expected(W, H);
-    ASSERT_TRUE(effect::store::decode_raster_file(c.raster, {expected.data(), expected.size_bytes()}));
+    ASSERT_TRUE(
+        effect::store::decode_raster_file(c.raster, {expected.data(), expected.size_bytes()}));
     EXPECT_EQ(held_picture(t), expected);
     form_.Show();
     t.Rotate_Closes();

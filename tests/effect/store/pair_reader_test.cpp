@@ -99,7 +99,8 @@ TEST_F(PairReaderTest, ReadsTheRecordsAsTheyStand) {
   Bytes beyond_n = raster_bytes(1, 1, 0x11, 3);
   beyond_n.insert(beyond_n.end(), {0x22, 5, 0, 0, 0});
   Bytes zero_and_negative = raster_bytes(3, 1, 0x11, 0);
-  zero_and_negative.insert(zero_and_negative.end(), {0x22, 0xFF, 0xFF, 0xFF, 0xFF, 0x33, 2, 0, 0, 0});
+  zero_and_negative.insert(zero_and_negative.end(),
+                           {0x22, 0xFF, 0xFF, 0xFF, 0xFF, 0x33, 2, 0, 0, 0});
   auto filled = [](std::size_t bytes, std::uint8_t value) {
     Bytes b(16, 0);
     std::fill(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(bytes), value);
