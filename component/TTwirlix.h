@@ -20,7 +20,8 @@
 //     while it is open, to keep it at the size its picture is stored at: Rotate_Resize();
 //     as it closes (window still visible): Rotate_Closes();
 //   Everything runs on the form's thread and each effect blocks it until its last frame; the
-//   component starts no thread, sets no timer and takes no lock.
+//   component starts no thread and sets no timer. The only lock is the store's, held while the
+//   pair is written or its files are opened for reading, never while frames are drawn.
 //
 // METHODS (none takes an argument or returns a result)
 //   Rotate_Create   before the form is shown: records its size in ImageWidth × ImageHeight and,
@@ -68,8 +69,9 @@
 //   Only what the last column names is refused: negative steps and angles pass. A width and a
 //   step are compared as numbers (the width 0 to 65535, the step signed), so after
 //   DobwdCreate = -5, WdminCreate = 0 passes too. File names are Windows-1251 text taken as
-//   they come; but a name that would reach out of the temporary directory (a separator, a
-//   drive or a ".." part) names no file, so nothing is stored or read under it. A refused
+//   they come, directory parts below the temporary directory too (sub\Rastr.rrr); but a name
+//   that would reach out of it (a leading separator, a drive or a ".." part) names no file, so
+//   nothing is stored or read under it. A refused
 //   value is shown with MessageDlg (error, OK alone, help context 0) in Russian, as
 //   Windows-1251 text, naming the property, such as
 //     "Свойство DobwdCreate не может равняться 0"   (property DobwdCreate cannot equal 0);
@@ -91,7 +93,10 @@
 // FAILURES
 //   An owner that is not a TForm: host::EInvalidCast, from the constructor and from every
 //   method that reads the form. No owner at all: std::invalid_argument. Missing files, or a
-//   stored size other than the form's, are no error: there is simply no opening.
+//   stored size other than the form's, are no error: there is simply no opening. A raster file
+//   whose records do not fill the picture plays what they give, black where they give nothing.
+//   The two files change together: a reader finds the pair one close wrote, never one file of
+//   it and one of another; a close whose capture failed (the display lost) keeps the old pair.
 //
 // GLOSSARY
 //   The short names of the effect code (W, H, L, T, w, q, cx, cy, m, angle, Round) are explained

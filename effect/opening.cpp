@@ -98,12 +98,7 @@ bool play_opening(const PairNames& names, const FormRect& form, const EffectSett
   const HBITMAP decoded = stage.make_source_image(W, H);
   {
     Bitmap24 pixels(W, H);
-    if (!stored->decode(pixels)) {
-      // A damaged raster file is no stored pair: nothing is drawn, and the next close stores anew.
-      stage.release();
-      stored->close();
-      return false;
-    }
+    stored->decode(pixels);
     write_rows(source_work, decoded, pixels);
   }
   platform::SelectObject(source_work, decoded);

@@ -10,7 +10,7 @@
 
 namespace effect {
 
-// Plays the opening when the stored pair holds a whole picture of the form's size and returns true;
+// Plays the opening when the stored pair holds a picture of the form's size and returns true;
 // returns false, drawing nothing, when it does not. The decoded picture is left in a memory
 // context of its own, its section selected, in `image_dc` and `image_bitmap`, for the closing
 // effect; the caller owns both from then on (neither is set when there is no stored pair).

@@ -1,9 +1,9 @@
 // Fuzzes the reading steps of Rotate_Create through real files: any raster file content, a size
 // file that matches or not, and a raster file that is a regular file, a symbolic link, a file with
 // a second name, or missing. Rotate_Create must take the pair as a stored picture exactly when
-// the files are the user's own plain files, the size matches and the records fill the picture
-// exactly; it must leave both files as they were, and every handle must be gone after
-// Rotate_Close.
+// the files are the user's own plain files, the size matches and the raster file holds its count,
+// whatever its records give; it must leave both files as they were, and every handle must be gone
+// after Rotate_Close.
 //
 // Input: a 5-byte header, then the raster file's bytes.
 //   byte 0    bits 0-1: the size file: 0 matches the form, 1 is one row off, 2 is cut short (to
@@ -25,7 +25,6 @@
 
 #include "component/TTwirlix.h"
 #include "effect/store/size_file.h"
-#include "fuzz/exact_fill.h"
 #include "host/objects/TForm.h"
 #include "platform/display.h"
 #include "platform/layer.h"
@@ -122,9 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t leng
   const std::span<const std::uint8_t> raster(data + 5, length - 5);
   const bool size_matches = place_pair(flags, data[1], width, height, raster);
   const bool plain_raster = ((flags >> 2) & 3) == 0;
-  const std::size_t stream =
-      platform::dib_stride(static_cast<std::uint64_t>(width)) * static_cast<std::size_t>(height);
-  const bool picture = size_matches && plain_raster && fuzz::fills_exactly(raster, stream);
+  const bool picture = size_matches && plain_raster && raster.size() >= 4;
   const std::vector<std::uint8_t> raster_before = read_file(dirs().store() / "Rastr.rrr");
 
   {

@@ -37,6 +37,9 @@ class TWIRLIX_PLATFORM_API Display {
   virtual void read(int x, int y, Surface& target) const = 0;
   virtual void write(int x, int y, const Surface& source) = 0;
   Surface snapshot() const;
+  // Whether read() sees the screen: false once the display is lost (its X server gone), when a
+  // read leaves its target as it was, and a copy from the screen then reports failure.
+  virtual bool reads_screen() const { return true; }
 
   // Top-level windows. A new window is hidden; its content is black until set. The content is
   // the window's whole outer rectangle and is kept at the window's size.

@@ -6,15 +6,21 @@
 //               the live handles must be exactly the held picture's (none, or one context and one
 //               section), and none once the component is gone; the resident memory is sampled
 //               along the way and must stay flat.
-//   processes   N processes share one store for M rounds. In each round every process stores its
-//               own picture (all of one size, each different noise, so that a raster takes many
-//               writes), then opens a fresh component, which must play frames from one whole
-//               picture: every opening and closing frame equals the frame that picture alone
-//               gives. At the end the pair in the store must be one whole picture, with no
-//               temporary file left beside it.
+//   processes   N processes share one store for M rounds, half of them with a form of 100 × 60
+//               and half with one of 60 × 100: the same byte count, so a raster of one under the
+//               size of the other reads without complaint and only the pixels tell. In each
+//               round every process stores its own picture (each different noise, so that a
+//               raster takes many writes), then opens a fresh component, which must play frames
+//               from one whole picture of its form's shape, or find none when the other shape is
+//               stored: every opening and closing frame equals the frame one such picture alone
+//               gives. Beside them, writers are killed (SIGKILL) at random moments, K in all. At
+//               the end the pair in the store must be one whole picture, and after a last write
+//               no other file may be left beside it.
 //
-//   soak_stored_pair [--lifecycles N] [--processes N] [--rounds M]   (defaults 1000, 4, 40)
+//   soak_stored_pair [--lifecycles N] [--processes N] [--rounds M] [--kills K]
+//                    (defaults 1000, 4, 40, 40)
 // Exit status 0 when every check held, 1 otherwise.
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +54,7 @@ struct Options {
   int lifecycles = 1000;
   int processes = 4;
   int rounds = 40;
+  int kills = 40;
 };
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -62,6 +69,8 @@ std::optional<Options> parse(int argc, char** argv) {
       options.processes = value;
     } else if (name == "--rounds") {
       options.rounds = value;
+    } else if (name == "--kills") {
+      options.kills = value;
     } else {
       return std::nullopt;
     }
@@ -218,8 +227,12 @@ LifecycleReport run_lifecycles(int count) {
 
 // ---- processes on one store
 
-constexpr int kFormWidth = 200, kFormHeight = 150;
-constexpr int kScreenWidth = 240, kScreenHeight = 180;
+// Two shapes with the same byte count (stride 300 × 60 = stride 180 × 100 = 18 000).
+struct Shape {
+  int width, height;
+};
+constexpr Shape kShapes[] = {{100, 60}, {60, 100}};
+constexpr int kScreenWidth = 160, kScreenHeight = 140;
 constexpr int kLeft = 20, kTop = 15;
 
 platform::Surface soak_desktop() {
@@ -259,7 +272,7 @@ Showing store_and_show(const platform::Surface& picture) {
   Showing showing;
   const platform::DisplayScope display(platform::make_headless_display(soak_desktop()));
   host::TForm form(nullptr);
-  form.SetBounds(kLeft, kTop, kFormWidth, kFormHeight);
+  form.SetBounds(kLeft, kTop, picture.width(), picture.height());
   form.SetPicture(picture);
   form.Show();
   TTwirlix(&form).Write_Rastr();
@@ -280,8 +293,8 @@ Showing store_and_show(const platform::Surface& picture) {
 struct RunCheck {
   int runs = 0;
   int frames = 0;
-  int mixed = 0;    // frames or picture from no single whole picture
-  int nothing = 0;  // no picture found at all
+  int mixed = 0;    // frames or picture from no single whole picture of the form's shape
+  int nothing = 0;  // no picture of the form's shape found: the other shape's was stored
   int leaked = 0;   // handles left after a run
 };
 
@@ -289,8 +302,9 @@ struct RunCheck {
 RunCheck child_rounds(int index, int rounds, const std::vector<platform::Surface>& pictures,
                       const std::vector<Showing>& expected) {
   RunCheck check;
+  const platform::Surface& own = pictures[static_cast<std::size_t>(index)];
   for (int round = 0; round < rounds; ++round) {
-    const Showing got = store_and_show(pictures[static_cast<std::size_t>(index)]);
+    const Showing got = store_and_show(own);
     ++check.runs;
     check.frames += static_cast<int>(got.frames.size());
     if (platform::live_handles() != platform::LiveHandles{}) ++check.leaked;
@@ -299,11 +313,37 @@ RunCheck child_rounds(int index, int rounds, const std::vector<platform::Surface
       continue;
     }
     bool whole = false;
-    for (const Showing& one : expected)
-      whole = whole || (got.held == one.held && got.frames == one.frames);
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      if (pictures[k].width() != own.width()) continue;  // only a picture of this shape is right
+      whole = whole || (got.held == expected[k].held && got.frames == expected[k].frames);
+    }
     if (!whole) ++check.mixed;
   }
   return check;
+}
+
+// Writers killed at random moments: each stores pictures of its shape until SIGKILL comes after
+// 0 to 15 ms, in the middle of a write as often as not. Runs in a process of its own.
+void kill_writers(int kills, const std::vector<platform::Surface>& pictures) {
+  std::mt19937 random(static_cast<unsigned>(::getpid()));
+  for (int k = 0; k < kills; ++k) {
+    const platform::Surface& picture = pictures[static_cast<std::size_t>(k) % pictures.size()];
+    const pid_t victim = ::fork();
+    if (victim == 0) {
+      for (;;) {
+        const platform::DisplayScope display(platform::make_headless_display(soak_desktop()));
+        host::TForm form(nullptr);
+        form.SetBounds(kLeft, kTop, picture.width(), picture.height());
+        form.SetPicture(picture);
+        form.Show();
+        TTwirlix(&form).Write_Rastr();
+      }
+    }
+    if (victim < 0) continue;
+    ::usleep(static_cast<useconds_t>(random() % 15000));
+    ::kill(victim, SIGKILL);
+    ::waitpid(victim, nullptr, 0);
+  }
 }
 
 struct ProcessReport {
@@ -314,23 +354,28 @@ struct ProcessReport {
   double seconds = 0;
 };
 
-// The pair left in the store decodes exactly to one of the pictures as stored.
+// The pair left in the store decodes exactly to one of the pictures as stored, at its shape.
 bool pair_is_one_picture(const fs::path& store, const std::vector<platform::Surface>& pictures) {
-  std::optional<effect::store::PairReader> reader = effect::store::PairReader::open(
-      store.string() + "/", "Rastr.rrr", "Size.sss", kFormWidth, kFormHeight);
-  if (!reader) return false;
-  effect::Bitmap24 decoded(kFormWidth, kFormHeight);
-  if (!reader->decode(decoded)) return false;
-  for (const platform::Surface& picture : pictures) {
-    // The scan-line window leaves the bottom row out of every stored picture.
-    effect::Bitmap24 expected(kFormWidth, kFormHeight);
-    std::memcpy(expected.data(), picture.data(), expected.stride() * (kFormHeight - 1));
-    if (decoded == expected) return true;
+  for (const Shape& shape : kShapes) {
+    std::optional<effect::store::PairReader> reader = effect::store::PairReader::open(
+        store.string() + "/", "Rastr.rrr", "Size.sss", shape.width, shape.height);
+    if (!reader) continue;
+    effect::Bitmap24 decoded(shape.width, shape.height);
+    reader->decode(decoded);
+    for (const platform::Surface& picture : pictures) {
+      if (picture.width() != shape.width) continue;
+      // The scan-line window leaves the bottom row out of every stored picture.
+      effect::Bitmap24 expected(shape.width, shape.height);
+      std::memcpy(expected.data(), picture.data(),
+                  expected.stride() * static_cast<std::size_t>(shape.height - 1));
+      if (decoded == expected) return true;
+    }
+    return false;
   }
   return false;
 }
 
-ProcessReport run_processes(int processes, int rounds) {
+ProcessReport run_processes(int processes, int rounds, int kills) {
   ProcessReport report;
   StoreDir store;
   const TmpDir tmpdir(store.path());
@@ -338,8 +383,10 @@ ProcessReport run_processes(int processes, int rounds) {
   const platform::SleepClockScope clock_scope(clock);
 
   std::vector<platform::Surface> pictures;
-  for (int k = 0; k < processes; ++k)
-    pictures.push_back(noise(kFormWidth, kFormHeight, 100 + static_cast<unsigned>(k)));
+  for (int k = 0; k < std::max(processes, 2); ++k) {
+    const Shape& shape = kShapes[k % 2];
+    pictures.push_back(noise(shape.width, shape.height, 100 + static_cast<unsigned>(k)));
+  }
   // What each picture gives alone, worked out before anyone shares the store.
   std::vector<Showing> expected;
   {
@@ -371,6 +418,11 @@ ProcessReport run_processes(int processes, int rounds) {
     }
     children.push_back({pid, pipe_ends[0]});
   }
+  const pid_t killer = ::fork();
+  if (killer == 0) {
+    kill_writers(kills, pictures);
+    ::_exit(0);
+  }
   for (const auto& [pid, from_child] : children) {
     RunCheck check;
     const bool got = ::read(from_child, &check, sizeof check) == sizeof check;
@@ -387,9 +439,16 @@ ProcessReport run_processes(int processes, int rounds) {
     report.total.nothing += check.nothing;
     report.total.leaked += check.leaked;
   }
+  int killer_status = 0;
+  if (killer < 0 || ::waitpid(killer, &killer_status, 0) != killer || !WIFEXITED(killer_status) ||
+      WEXITSTATUS(killer_status) != 0)
+    ++report.failed_children;
   report.seconds = seconds_since(start);
 
+  // A reader first rolls back what a killed writer left half-made.
   report.final_pair_whole = pair_is_one_picture(store.path(), pictures);
+  // What killed writers staged is removed by the next writer.
+  store_and_show(pictures.front());
   for (const fs::directory_entry& entry : fs::directory_iterator(store.path())) {
     const std::string name = entry.path().filename().string();
     if (name != "Rastr.rrr" && name != "Size.sss") ++report.temporary_files_left;
@@ -402,7 +461,8 @@ ProcessReport run_processes(int processes, int rounds) {
 int main(int argc, char** argv) {
   const std::optional<Options> options = parse(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "usage: %s [--lifecycles N] [--processes N] [--rounds M]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--lifecycles N] [--processes N] [--rounds M] [--kills K]\n",
+                 argv[0]);
     return 2;
   }
   bool ok = true;
@@ -428,20 +488,22 @@ int main(int argc, char** argv) {
       life.resident_early, life.resident_late, life.resident_late - life.resident_early,
       life.resident_peak);
 
-  const ProcessReport shared = run_processes(options->processes, options->rounds);
+  const ProcessReport shared = run_processes(options->processes, options->rounds, options->kills);
   const bool shared_ok = shared.failed_children == 0 && shared.total.mixed == 0 &&
-                         shared.total.nothing == 0 && shared.total.leaked == 0 &&
-                         shared.final_pair_whole && shared.temporary_files_left == 0;
+                         shared.total.leaked == 0 && shared.final_pair_whole &&
+                         shared.temporary_files_left == 0;
   ok = ok && shared_ok;
-  std::printf("processes   %d on one store, %d rounds each, %.2f s\n", options->processes,
-              options->rounds, shared.seconds);
+  std::printf(
+      "processes   %d on one store (100x60 and 60x100 forms), %d rounds each, %d writers "
+      "killed, %.2f s\n",
+      options->processes, options->rounds, options->kills, shared.seconds);
   std::printf("  runs                     %d, frames compared %d\n", shared.total.runs,
               shared.total.frames);
   std::printf(
-      "  runs from no single whole picture: %d, finding none: %d, leaving handles: %d, "
-      "failed processes: %d\n",
+      "  runs from no single whole picture of their shape: %d, finding the other shape's: %d, "
+      "leaving handles: %d, failed processes: %d\n",
       shared.total.mixed, shared.total.nothing, shared.total.leaked, shared.failed_children);
-  std::printf("  pair left in the store   %s, other files beside it: %d\n",
+  std::printf("  pair left in the store   %s, other files beside it after a last write: %d\n",
               shared.final_pair_whole ? "one whole picture" : "NOT one whole picture",
               shared.temporary_files_left);
   std::printf("%s\n", ok ? "soak: every check held" : "soak: FAILED");

@@ -20,11 +20,12 @@ endforeach()
 set(TWIRLIX_LINUX_LAYER_MARKERS "platform/layer\\.h|platform/layer/|make_headless_display")
 
 # Areas that test the Linux layer or its X11 display, tools that need Debian's Linux-only
-# libraries, or packages loaded as ELF libraries; each with the areas below it.
+# libraries, packages loaded as ELF libraries, or the stored pair under POSIX faults (fork,
+# setrlimit, tmpfs, strace); each with the areas below it.
 # (tests/package/windows, under package, is built below, against TwirlixHost.dll rather than the
 # static libraries.)
 set(TWIRLIX_LINUX_ONLY_TEST_AREAS platform_layer tools package component_effects
-    component_failures component_x11)
+    component_failures component_x11 component_stored_pair)
 
 function(twirlix_linux_only_area area out)
   set(${out} FALSE PARENT_SCOPE)

@@ -5,6 +5,7 @@
 #include "effect/store/file_path.h"
 #include "effect/store/raster_expander.h"
 #include "effect/store/size_file.h"
+#include "platform/stored_pair.h"
 
 namespace effect::store {
 namespace {
@@ -24,12 +25,20 @@ std::optional<PairReader> PairReader::open(const std::string& temp_dir,
                                            std::int32_t height) {
   const std::optional<std::string> raster_path = pair_file_path(temp_dir, raster_name);
   const std::optional<std::string> size_path = pair_file_path(temp_dir, size_name);
-  if (!pair_file_exists(raster_path) || !pair_file_exists(size_path)) return std::nullopt;
-
-  // Both files are opened before either is read; from here every return closes them in order.
-  PairFile raster(raster_path, platform::OF_READ);
-  PairFile size(size_path, platform::OF_READ);
-  PairReader reader(std::move(raster), std::move(size));
+  // While the store is locked for reading no change is half-made; once both files are open they
+  // keep what they hold, whatever a later change puts in their place. A store that cannot be
+  // locked holds no pair one could trust.
+  std::optional<PairReader> opened;
+  {
+    const platform::PairRead read(temp_dir);
+    if (!read.locked()) return std::nullopt;
+    if (!pair_file_exists(raster_path) || !pair_file_exists(size_path)) return std::nullopt;
+    // Both files are opened before either is read; from here every return closes them in order.
+    PairFile raster(raster_path, platform::OF_READ);
+    PairFile size(size_path, platform::OF_READ);
+    opened.emplace(PairReader(std::move(raster), std::move(size)));
+  }
+  PairReader& reader = *opened;
   if (!reader.raster_.is_open() || !reader.size_.is_open()) return std::nullopt;
 
   const std::optional<std::uint16_t> stored_width = read_size_field(reader.size_);
@@ -42,14 +51,12 @@ std::optional<PairReader> PairReader::open(const std::string& temp_dir,
   const std::optional<std::uint32_t> run_count = read_run_count(source);
   if (!run_count) return std::nullopt;
   reader.run_count_ = *run_count;
-  return reader;
+  return opened;
 }
 
-bool PairReader::decode(Bitmap24& pixels) {
-  if (run_count_ > pixels.size_bytes()) return false;
+void PairReader::decode(Bitmap24& pixels) {
   FileByteSource source(raster_);
-  return expand_raster_records(source, run_count_, {pixels.data(), pixels.size_bytes()})
-      .exact(run_count_);
+  expand_raster_records(source, run_count_, {pixels.data(), pixels.size_bytes()});
 }
 
 void PairReader::close() {

@@ -9,13 +9,11 @@
 // unread memory. Either way both files are closed before it returns. Otherwise the reader holds
 // both files open until it is closed or destroyed (raster file, then size file).
 //
-// decode() expands the records into the form's W × H buffer (effect/raster_expander.h) and says
-// whether they were the picture the writer stores: all N records there, their runs filling the
-// buffer exactly. A raster cut short (a full disk, a file size limit) or otherwise damaged is no
-// stored pair, so that the next close stores a fresh pair instead of every showing playing the
-// damage. Reading ends once the picture is full or the N records are taken, and a count above the
-// picture's byte count (every run the writer stores covers at least one byte) is refused before a
-// record is read, so no file, however long, is read further than its picture needs. Damaged
+// decode() expands the records into the form's W × H buffer (effect/raster_expander.h), and what
+// they give is the picture: records missing or runs short of the buffer leave the rest black, runs
+// past its end are cut there, and a count of 0 gives a black picture. Reading ends once N records
+// are taken, a read returns less than a whole block, or the buffer is full: however long a file
+// and however large its count, nothing is read past the end of what its picture can use. Damaged
 // content never leads to a read or write out of bounds.
 #pragma once
 
@@ -40,9 +38,9 @@ class PairReader {
 
   std::uint32_t run_count() const { return run_count_; }
 
-  // Expands the records into `pixels`, which should be a zero Bitmap24 of the form's size; true
-  // when they filled it exactly. Reads on in the raster file, so it is called once.
-  bool decode(Bitmap24& pixels);
+  // Expands the records into `pixels`, which should be a zero Bitmap24 of the form's size. Reads
+  // on in the raster file, so it is called once.
+  void decode(Bitmap24& pixels);
 
   // Closes the raster file, then the size file; later calls do nothing.
   void close();

@@ -11,6 +11,7 @@
 #include "effect/store/pair_file.h"
 #include "effect/store/raster_encoder.h"
 #include "effect/store/size_file.h"
+#include "platform/stored_pair.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ class FormCapture {
     capture_.reset(effect::make_section(memory_.get(), width, height));
     spare_.reset(effect::make_section(memory_.get(), width, height));
     platform::SelectObject(memory_.get(), capture_.get());
-    platform::BitBlt(memory_.get(), 0, 0, width, height, screen_.get(), left, top,
-                     platform::SRCCOPY);
+    copied_ = platform::BitBlt(memory_.get(), 0, 0, width, height, screen_.get(), left, top,
+                               platform::SRCCOPY) != 0;
     // Rows of a bitmap still selected into a context cannot be read.
     platform::SelectObject(memory_.get(), spare_.get());
   }
@@ -39,7 +40,9 @@ class FormCapture {
 
   // The captured rows in a zero buffer of the form's size; rows the transfer leaves out stay zero.
   // A form of no width or height gives an empty buffer. nullopt when no buffer of that size can be
-  // had: then there is no picture to store.
+  // had, or when the capture did not happen (the copy from the screen or the transfer of its rows
+  // failed, as when the display is lost): then there is no picture to store, and a zero buffer
+  // would only be a black picture made up in its place.
   std::optional<Bitmap24> read_pixels() const {
     std::optional<Bitmap24> pixels;
     try {
@@ -49,7 +52,10 @@ class FormCapture {
     } catch (const std::length_error&) {
       return std::nullopt;
     }
-    if (!pixels->empty()) effect::read_rows(memory_.get(), capture_.get(), *pixels);
+    if (pixels->empty()) return pixels;
+    // The scan-line window moves every row but one.
+    const int rows = effect::read_rows(memory_.get(), capture_.get(), *pixels);
+    if (!copied_ || rows < height_ - 1) return std::nullopt;
     return pixels;
   }
 
@@ -69,6 +75,7 @@ class FormCapture {
 
   const std::int32_t width_;
   const std::int32_t height_;
+  bool copied_ = false;
   effect::ScreenDC screen_;
   effect::OwnedDC memory_;
   effect::OwnedBitmap capture_;
@@ -101,7 +108,10 @@ struct CreatedFiles {
 namespace effect::store {
 
 void write_pair(const PairNames& names, const FormRect& form) {
-  // Creating a file cuts an existing one to length 0, whatever comes after.
+  // Both files change as one: until the change is made, what is written is only staged, and a
+  // reader finds the old pair (platform/stored_pair.h).
+  platform::PairChange change(names.temp_dir);
+  // Creating a file leaves the old one as it is until the new one takes its place whole.
   constexpr platform::UINT create = platform::OF_CREATE | platform::OF_WRITE;
   CreatedFiles files{PairFile(pair_file_path(names.temp_dir, names.raster_name), create),
                      PairFile(pair_file_path(names.temp_dir, names.size_name), create)};
@@ -109,19 +119,25 @@ void write_pair(const PairNames& names, const FormRect& form) {
   files.size.write(size_field(form.width));
   files.size.write(size_field(form.height));
 
-  // Without a raster file there is nowhere to put the picture, so it is not taken.
+  // Without a raster file there is nowhere to put the picture, so it is not taken, and the size
+  // alone is not stored either: it would pair with another form's raster.
+  bool stored = files.raster.is_open() && files.size.is_open();
   if (files.raster.is_open()) {
     FormCapture capture(form.width, form.height, form.left, form.top);
-    if (const std::optional<Bitmap24> pixels = capture.read_pixels()) {
-      // A picture with more runs than the count field can hold leaves the file empty, which the
-      // reader takes as no stored pair, rather than a count that lies.
+    const std::optional<Bitmap24> pixels = capture.read_pixels();
+    if (pixels) {
+      // A picture with more runs than the count field can hold is not stored, rather than a
+      // count that lies.
       FileSink sink(files.raster);
-      encode_raster({pixels->data(), pixels->size_bytes()}, sink);
+      stored = encode_raster({pixels->data(), pixels->size_bytes()}, sink) && stored;
+    } else {
+      stored = false;  // no capture, nothing made up in its place: the old pair stays
     }
     capture.release();
   }
 
   files.close();
+  if (stored) change.commit();
 }
 
 }  // namespace effect::store

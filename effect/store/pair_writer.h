@@ -7,8 +7,10 @@
 
 namespace effect::store {
 
-// Creates (or cuts to length 0) both files, writes the size, then captures and encodes the
-// picture. Without a raster file the picture is not taken.
+// Creates both files, writes the size, then captures and encodes the picture; the pair changes as
+// one, and only when both files were whole and the picture was taken: without a raster file the
+// picture is not taken, and a capture that did not happen (the display lost) keeps the old pair.
+// An old file stays as it is until the new one takes its place whole.
 TWIRLIX_EFFECT_API void write_pair(const PairNames& names, const FormRect& form);
 
 }  // namespace effect::store

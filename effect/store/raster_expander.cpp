@@ -26,17 +26,14 @@ class RunWriter {
     } else if (bytes != 0) {
       std::memset(pixels_.data() + at_, value, bytes);
     }
-    if (bytes < static_cast<std::size_t>(count)) cut_ = true;
     at_ += bytes;
   }
 
   bool full() const { return at_ == pixels_.size(); }
-  bool cut() const { return cut_; }
 
  private:
   std::span<std::uint8_t> pixels_;
   std::size_t at_ = 0;
-  bool cut_ = false;
 };
 
 }  // namespace
@@ -65,7 +62,7 @@ RasterExpansion expand_raster_records(ByteSource& source, std::uint32_t run_coun
     }
     if (got < block.size()) break;
   }
-  return RasterExpansion{taken, writer.cut(), writer.full()};
+  return RasterExpansion{taken, writer.full()};
 }
 
 bool decode_raster_file(std::span<const std::uint8_t> file, std::span<std::uint8_t> pixels) {

@@ -6,11 +6,9 @@
 // read, however long the file. A partial record at the end is never taken. Each record with a
 // count above 0 writes its value that many times from where the previous one stopped; a count of
 // 0 or less writes nothing. Writing stops at the end of the buffer, cutting the run that would
-// cross it; bytes no record reaches keep their value (zero, in a fresh buffer). No table of N
-// entries is made, so a hostile N costs nothing.
-//
-// What the writer stores fills the buffer exactly with its N records; the expansion says whether
-// the records did (RasterExpansion::exact), so that a reader can turn a damaged file away.
+// cross it; bytes no record reaches keep their value (zero, in a fresh buffer, that is black). No
+// table of N entries is made, so a hostile N costs nothing. Whatever the records give is the
+// picture: fewer of them than N, or runs short of the buffer, leave the rest as it was.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +26,7 @@ std::optional<std::uint32_t> read_run_count(ByteSource& source);
 
 struct RasterExpansion {
   std::uint32_t taken = 0;  // records taken: N, or fewer when the file or the buffer ended first
-  bool cut = false;         // a run went past the end of the buffer
   bool full = false;        // every byte of the buffer was written
-  // All N records were there and their runs filled the buffer to its last byte, not beyond.
-  bool exact(std::uint32_t run_count) const { return taken == run_count && full && !cut; }
 };
 
 // Reads the records that follow the count and expands them into `pixels`.

@@ -115,7 +115,7 @@ TEST_F(ForgetStoredPairTest, NamesThatAreNoPlainFileNamesGiveNoStore) {
   write_file(raster(), "raster");
   twirlix_->SetFileNamesize("..");
   EXPECT_EQ(forget_stored_pair(*twirlix_), ForgetResult::no_store);
-  twirlix_->SetFileNamesize("sub/Size.sss");
+  twirlix_->SetFileNamesize("\\Size.sss");  // a leading separator leaves the store
   EXPECT_EQ(forget_stored_pair(*twirlix_), ForgetResult::no_store);
   EXPECT_TRUE(fs::exists(raster()));  // nothing was removed
 }

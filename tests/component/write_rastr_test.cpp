@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -263,6 +265,88 @@ TEST(WriteRastrWithoutTempDir, StoresNothingAndSetsTheFlag) {
   EXPECT_TRUE(twirlix.effect_done());
   EXPECT_TRUE(raster_test::calls_named(trace, "OpenFile").empty());
   EXPECT_EQ(platform::live_handles(), no_handles);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen that cannot be read, as a display whose connection is gone: every read leaves its
+// target as it was, and the display says so.
+class UnreadableDisplay : public platform::Display {
+ public:
+  UnreadableDisplay() : inner_(platform::make_headless_display(160, 120)) {}
+  int width() const override { return inner_->width(); }
+  int height() const override { return inner_->height(); }
+  void read(int, int, platform::Surface&) const override {}
+  void write(int x, int y, const platform::Surface& source) override {
+    inner_->write(x, y, source);
+  }
+  bool reads_screen() const override { return false; }
+  platform::HWND create_window(platform::Rect bounds) override {
+    return inner_->create_window(bounds);
+  }
+  void destroy_window(platform::HWND window) override { inner_->destroy_window(window); }
+  void show_window(platform::HWND window, bool visible) override {
+    inner_->show_window(window, visible);
+  }
+  void move_window(platform::HWND window, platform::Rect bounds) override {
+    inner_->move_window(window, bounds);
+  }
+  void set_window_content(platform::HWND window, const platform::Surface& content) override {
+    inner_->set_window_content(window, content);
+  }
+  bool window_visible(platform::HWND window) const override {
+    return inner_->window_visible(window);
+  }
+  platform::Rect window_bounds(platform::HWND window) const override {
+    return inner_->window_bounds(window);
+  }
+
+ private:
+  std::unique_ptr<platform::Display> inner_;
+};
+
+// The capture that did not happen once stored an all-black picture over the good pair.
+TEST_F(WriteRastrTest, ACaptureThatFailsKeepsThePairThatWasThere) {
+  make_twirlix(13, 9, 37, 21).Write_Rastr();  // a good pair of another size
+  const std::optional<Bytes> raster_before = raster_file();
+  const std::optional<Bytes> size_before = size_file();
+  ASSERT_TRUE(raster_before.has_value());
+
+  form = std::make_unique<host::TForm>(nullptr);
+  const platform::DisplayScope unreadable(std::make_unique<UnreadableDisplay>());
+  TTwirlix& twirlix = make_twirlix(5, 6, 40, 30);
+  platform::start_trace();
+  twirlix.Write_Rastr();
+  const raster_test::Trace trace = platform::stop_trace();
+  EXPECT_TRUE(twirlix.effect_done());
+  EXPECT_EQ(platform::live_handles(), no_handles);
+  // The calls are made as ever; only the pair is not changed.
+  EXPECT_EQ(raster_test::files_opened(trace, create_style).size(), 2u);
+  EXPECT_EQ(raster_file(), raster_before);
+  EXPECT_EQ(size_file(), size_before);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Rastr.rrr", "Size.sss"})) << "nothing left beside";
+}
+
+// A name with a directory part below the store is used as given.
+TEST_F(WriteRastrTest, ANameWithADirectoryInsideTheStoreIsUsedAsGiven) {
+  std::filesystem::create_directory(dir.file("sub"));
+  TTwirlix& twirlix = make_twirlix(13, 9, 37, 21);
+  twirlix.SetFileNamerastr("sub\\Rastr.rrr");
+  twirlix.SetFileNamesize("sub/Size.sss");
+  twirlix.Write_Rastr();
+  EXPECT_EQ(read_file(dir.file("sub/Size.sss")), (Bytes{37, 0, 21, 0}));
+  std::optional<effect::store::PairReader> reader =
+      effect::store::PairReader::open(twirlix.temp_dir(), "sub\\Rastr.rrr", "sub/Size.sss", 37, 21);
+  ASSERT_TRUE(reader.has_value());
+  Bitmap24 decoded(37, 21);
+  reader->decode(decoded);
+  EXPECT_EQ(decoded, expected_capture(marked_desktop(160, 120), 13, 9, 37, 21));
 }
 
 }  // namespace

@@ -107,6 +107,22 @@ bool is_temporary_name(const char* name) {
   return true;
 }
 
+// ".twirlix-pair.stage-XXXXXX": a file of the stored pair being written, staged until the pair
+// changes as one. Only the holder of the store's exclusive lock makes them.
+bool is_stage_name(const char* name) {
+  constexpr char prefix[] = ".twirlix-pair.stage-";
+  std::size_t length = 0;
+  for (; prefix[length] != '\0'; ++length)
+    if (name[length] != prefix[length]) return false;
+  std::size_t letters = 0;
+  for (const char* c = name + length; *c != '\0'; ++c, ++letters) {
+    const bool alphanumeric =
+        (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+    if (!alphanumeric) return false;
+  }
+  return letters == 6;
+}
+
 // Whether one of this process's descriptors has the file open for writing.
 bool written_here(const struct stat& file, int highest_fd) {
   for (int fd = 0; fd <= highest_fd; ++fd) {
@@ -121,6 +137,11 @@ bool written_here(const struct stat& file, int highest_fd) {
 
 void remove_own_temporaries(const Slot& slot) {
   if (!is_registered_directory(slot) || ::lseek(slot.dir_fd, 0, SEEK_SET) != 0) return;
+  // While the record of a change is there, the change is being put in place: its files are left
+  // for the store's next holder to finish or roll back.
+  struct stat journal {};
+  const bool changing =
+      ::fstatat(slot.dir_fd, ".twirlix-pair.journal", &journal, AT_SYMLINK_NOFOLLOW) == 0;
   alignas(8) char buffer[4096];
   for (;;) {
     const ssize_t got = ::getdents64(slot.dir_fd, buffer, sizeof buffer);
@@ -128,10 +149,12 @@ void remove_own_temporaries(const Slot& slot) {
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
       struct stat info {};
-      if (is_temporary_name(entry->d_name) &&
+      const bool stage = !changing && is_stage_name(entry->d_name);
+      if ((stage || is_temporary_name(entry->d_name)) &&
           ::fstatat(slot.dir_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISREG(info.st_mode) && written_here(info, slot.highest_fd))
+          S_ISREG(info.st_mode) && written_here(info, slot.highest_fd)) {
         ::unlinkat(slot.dir_fd, entry->d_name, 0);
+      }
       at += entry->d_reclen;
     }
   }

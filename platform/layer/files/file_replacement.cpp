@@ -99,11 +99,40 @@ FileReplacement FileReplacement::start(const std::string& target) {
   return replacement;
 }
 
+FileReplacement FileReplacement::stage(const std::string& target,
+                                       std::shared_ptr<PairStaging> staging) {
+  FileReplacement replacement;
+  if (target.empty() || target.back() == '/' || !replaceable_target(target)) return replacement;
+  // The staged file lies in the store's own directory; the target's must be there as well, as it
+  // would have to be for a file made beside the target.
+  const std::size_t slash = target.rfind('/');
+  struct stat dir {};
+  if (slash != std::string::npos && slash > 0) {
+    if (::stat(target.substr(0, slash).c_str(), &dir) != 0) return replacement;
+    if (!S_ISDIR(dir.st_mode)) {
+      errno = ENOTDIR;
+      return replacement;
+    }
+  }
+  replacement.target_ = target;
+  // What writers killed before they were done left beside the target, before there were stages.
+  const std::string beside = temp_dir_of(target);
+  remove_stale_temporaries(beside.empty() ? "." : beside, temp_prefix(target), random_letters);
+  std::string temp;
+  UniqueFd fd = staging->make_stage(temp);
+  if (!fd.valid()) return replacement;
+  replacement.temp_ = std::move(temp);
+  replacement.fd_ = std::move(fd);
+  replacement.staging_ = std::move(staging);
+  return replacement;
+}
+
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : target_(std::move(other.target_)),
       temp_(std::exchange(other.temp_, std::string())),
       fd_(std::move(other.fd_)),
-      lock_(std::move(other.lock_)) {}
+      lock_(std::move(other.lock_)),
+      staging_(std::move(other.staging_)) {}
 
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
   if (this != &other) {
@@ -112,12 +141,24 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
     temp_ = std::exchange(other.temp_, std::string());
     fd_ = std::move(other.fd_);
     lock_ = std::move(other.lock_);
+    staging_ = std::move(other.staging_);
   }
   return *this;
 }
 
 bool FileReplacement::commit() {
   if (!started()) return false;
+  if (staging_) {
+    if (!replaceable_target(target_)) {
+      const int error = errno;
+      abandon();
+      errno = error;
+      return false;
+    }
+    staging_->completed(std::exchange(temp_, std::string()), std::move(target_));
+    staging_.reset();
+    return true;
+  }
   // The target is looked at again: it may have become a link or another's file since the start.
   if (!replaceable_target(target_) || ::rename(temp_.c_str(), target_.c_str()) != 0) {
     const int error = errno;
@@ -135,6 +176,7 @@ void FileReplacement::abandon() {
   if (started()) ::unlink(temp_.c_str());
   temp_.clear();
   lock_ = UniqueFd();
+  if (staging_) std::exchange(staging_, nullptr)->failed();
 }
 
 }  // namespace platform::layer

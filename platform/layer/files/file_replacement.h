@@ -7,8 +7,10 @@
 // the temporary files beside its target that no writer holds (stale_temporaries.h).
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "platform/layer/files/pair_staging.h"
 #include "platform/layer/files/unique_fd.h"
 
 namespace platform::layer {
@@ -24,6 +26,9 @@ class FileReplacement {
   // Makes the temporary file (mode 0600) in the target's directory; not started (no fd) when the
   // target may not be replaced or the file cannot be made.
   static FileReplacement start(const std::string& target);
+  // The same as a staged file of a change of the stored pair: commit() completes it for the
+  // change, which puts it in place with the rest (platform/stored_pair.h).
+  static FileReplacement stage(const std::string& target, std::shared_ptr<PairStaging> staging);
 
   FileReplacement(FileReplacement&& other) noexcept;
   FileReplacement& operator=(FileReplacement&& other) noexcept;
@@ -35,7 +40,8 @@ class FileReplacement {
   UniqueFd take_fd() { return std::move(fd_); }
   bool started() const { return !temp_.empty(); }
 
-  // Renames the temporary file over the target; true when the target is now the new file.
+  // Renames the temporary file over the target; true when the target is now the new file. A
+  // staged file is handed to its change instead.
   bool commit();
   // Removes the temporary file; the target keeps what it held.
   void abandon();
@@ -45,6 +51,7 @@ class FileReplacement {
   std::string temp_;
   UniqueFd fd_;
   UniqueFd lock_;  // holds the writer's lock on the temporary file (stale_temporaries.h)
+  std::shared_ptr<PairStaging> staging_;
 };
 
 }  // namespace platform::layer

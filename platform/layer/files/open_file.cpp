@@ -7,6 +7,10 @@
 // never leave a mix. Every mode opens only the user's own regular file with a single link, never
 // through a symbolic link: a FIFO or a device cannot block or surprise the caller, and no link in
 // the directory can make the layer read or write a file that lies elsewhere or is another's.
+//
+// While a change of the stored pair is active on the thread (platform/stored_pair.h), a file
+// created inside its store is staged instead, and put in place with the rest of the change. The
+// store's own files (the lock, the record of a change) have reserved names that no mode opens.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,9 +19,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/layer/files/open_files.h"
+#include "platform/layer/files/pair_staging.h"
 #include "platform/layer/files/windows_path.h"
 #include "platform/layer/runtime/trace_record.h"
 #include "platform/win32.h"
@@ -89,7 +95,17 @@ HFILE keep_open(BufferedFile file) {
   return static_cast<HFILE>(number);
 }
 
+FileReplacement start_replacement(const std::string& path) {
+  const std::shared_ptr<layer::PairStaging> staging = layer::active_pair_staging();
+  if (staging && staging->holds(path)) return FileReplacement::stage(path, staging);
+  return FileReplacement::start(path);
+}
+
 HFILE open_native(const std::string& path, Mode mode) {
+  if (layer::is_reserved_pair_name(path)) {
+    errno = EACCES;
+    return HFILE_ERROR;
+  }
   switch (mode) {
     case Mode::exist: {
       // Opened and closed again; the value only says "it exists" and is no open handle.
@@ -109,7 +125,7 @@ HFILE open_native(const std::string& path, Mode mode) {
                         : HFILE_ERROR;
     }
     case Mode::create: {
-      FileReplacement replacement = FileReplacement::start(path);
+      FileReplacement replacement = start_replacement(path);
       return replacement.started() ? keep_open(BufferedFile(std::move(replacement))) : HFILE_ERROR;
     }
     case Mode::unsupported:

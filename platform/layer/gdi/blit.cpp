@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/layer/gdi/canvas.h"
 #include "platform/layer/gdi/row_sampler.h"
 #include "platform/layer/runtime/handle_numbers.h"
@@ -55,6 +56,11 @@ bool covers(const Span& span, int x, int y, int source_x, int source_y, const Ca
          (whole_target && source.pixels() == nullptr);
 }
 
+// A read from the screen (no pixels of its own) went through only while the display sees it.
+BOOL screen_read(const Surface* source_pixels) {
+  return source_pixels != nullptr || current_display().reads_screen() ? TRUE : FALSE;
+}
+
 BOOL bit_blt(HDC target_dc, int x, int y, int width, int height, HDC source_dc, int source_x,
              int source_y, DWORD rop) {
   if (rop != SRCCOPY || width <= 0 || height <= 0) return FALSE;
@@ -74,15 +80,16 @@ BOOL bit_blt(HDC target_dc, int x, int y, int width, int height, HDC source_dc, 
     // into the bitmap or writes from it directly, clipping as the copy would.
     if (source_pixels != nullptr) {
       target->write(x, y, *source_pixels);
-    } else {
-      source->read(source_x, source_y, *target_pixels);
+      return TRUE;
     }
-    return TRUE;
+    source->read(source_x, source_y, *target_pixels);
+    return screen_read(source_pixels);
   }
   // Through a copy: the screen is reached only through its Display, and a context copying onto
   // itself must read every pixel before it writes one.
   Surface piece(static_cast<int>(span.width), static_cast<int>(span.height));
   source->read(static_cast<int>(span.source_x), static_cast<int>(span.source_y), piece);
+  if (!screen_read(source_pixels)) return FALSE;
   target->write(static_cast<int>(span.x), static_cast<int>(span.y), piece);
   return TRUE;
 }

@@ -2,6 +2,8 @@
 // handles stay alive after every public method.
 #include <gtest/gtest.h>
 
+#include "effect/dib_rows.h"
+#include "effect/store/raster_expander.h"
 #include "tests/component/effects/effect_fixture.h"
 #include "tests/support/file_contents.h"
 
@@ -12,6 +14,25 @@ constexpr platform::LiveHandles kNone{0, 0, 0};
 constexpr platform::LiveHandles kHeldImage{1, 1, 0};
 
 using test_support::read_file;
+
+// The picture a component holds for its closing, copied out through a context of our own (the
+// held section stays selected into its context).
+effect::Bitmap24 held_picture(const TTwirlix& t) {
+  effect::Bitmap24 rows(t.image_width(), t.image_height());
+  const platform::HDC screen = platform::GetDC(nullptr);
+  const platform::HDC dc = platform::CreateCompatibleDC(screen);
+  const platform::HBITMAP section = effect::make_section(dc, t.image_width(), t.image_height());
+  const platform::HGDIOBJ stock = platform::SelectObject(dc, section);
+  platform::BitBlt(dc, 0, 0, t.image_width(), t.image_height(), t.image_dc(), 0, 0,
+                   platform::SRCCOPY);
+  platform::SelectObject(dc, stock);
+  // Rows 0 to H - 2 move through the scan-line window, as they did into the held picture.
+  effect::read_rows(dc, section, rows);
+  platform::DeleteDC(dc);
+  platform::DeleteObject(section);
+  platform::ReleaseDC(nullptr, screen);
+  return rows;
+}
 
 platform::Surface crop(const platform::Surface& s, int left, int top, int width, int height) {
   platform::Surface out(width, height);
@@ -158,28 +179,45 @@ TEST_F(Lifecycle, AStoredSizeOtherThanTheFormsPlaysNothingAndKeepsTheFiles) {
   EXPECT_EQ(platform::live_handles(), kNone);
 }
 
-// With a file size limit the size file was whole and the raster cut short; every later showing
-// drew a mostly black picture and nothing ever stored it again.
-TEST_F(Lifecycle, ARasterCutShortIsNoPictureAndTheNextCloseStoresAWholeOne) {
+// A raster whose records do not fill the picture is played as it reads: what the records give,
+// black where they give nothing. It is the pair the store holds, so it is kept, not written again.
+TEST_F(Lifecycle, ARasterThatFillsPartOfThePicturePlaysWhatItHoldsAndIsKept) {
   store_pair(L, T, picture_);
   const std::optional<std::vector<std::uint8_t>> whole = read_file(raster());
   ASSERT_TRUE(whole.has_value());
   ASSERT_GT(whole->size(), 1000u);
-  std::filesystem::resize_file(raster(), whole->size() / 2);
-  form_.Hide();
+  struct Case {
+    std::string what;
+    std::vector<std::uint8_t> raster;
+  };
+  const Case cases[] = {
+      {"records cut at half the file",
+       std::vector<std::uint8_t>(whole->begin(),
+                                 whole->begin() + static_cast<std::ptrdiff_t>(whole->size() / 2))},
+      {"a count of 0 and nothing more", {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::write_file(raster(), c.raster);
+    form_.Hide();
+    opening_.clear();
+    closing_.clear();
 
-  TTwirlix& t = twirlix();
-  t.Rotate_Create();
-  EXPECT_FALSE(t.effect_done());
-  EXPECT_FALSE(t.image_held());
-  EXPECT_TRUE(opening_.empty());
-  EXPECT_EQ(screen(), desktop_);
-  EXPECT_EQ(platform::live_handles(), kNone);
-
-  form_.Show();
-  t.Rotate_Closes();
-  EXPECT_EQ(read_file(raster()), whole);
-  EXPECT_EQ(platform::live_handles(), kNone);
+    TTwirlix& t = twirlix();
+    t.Rotate_Create();
+    EXPECT_TRUE(t.effect_done());
+    EXPECT_TRUE(t.image_held());
+    ASSERT_FALSE(opening_.empty());
+    // The held picture is what the records give, black where they give nothing.
+    effect::Bitmap24 expected(W, H);
+    ASSERT_TRUE(
+        effect::store::decode_raster_file(c.raster, {expected.data(), expected.size_bytes()}));
+    EXPECT_EQ(held_picture(t), expected);
+    form_.Show();
+    t.Rotate_Closes();
+    EXPECT_EQ(read_file(raster()), c.raster);
+    EXPECT_EQ(platform::live_handles(), kNone);
+  }
 }
 
 TEST_F(Lifecycle, ASecondCloseWithoutAnOpeningDrawsNothing) {

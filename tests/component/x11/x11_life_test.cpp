@@ -105,6 +105,14 @@ TEST_P(X11LifeTest, EndsWithNoHandleLeftAndTheStoredFilesWhole) {
   if (death == Death::BeforeTheFirstClose) server_->kill_server();
   twirlix_->Rotate_Closes();
   EXPECT_EQ(platform::live_handles(), platform::LiveHandles{});
+  if (death == Death::BeforeTheFirstClose) {
+    // No capture happened, so no picture is stored: a black one would be made up.
+    EXPECT_FALSE(std::filesystem::exists(raster()));
+    EXPECT_FALSE(std::filesystem::exists(size()));
+    form_.Hide();
+    scope_.reset();
+    return;
+  }
   ASSERT_TRUE(std::filesystem::exists(raster()));
   const std::optional<std::string> stored_raster = test_support::read_file<std::string>(raster());
   const std::optional<std::string> stored_size = test_support::read_file<std::string>(size());
@@ -129,6 +137,26 @@ TEST_P(X11LifeTest, EndsWithNoHandleLeftAndTheStoredFilesWhole) {
   scope_.reset();  // the display goes, on a broken connection too, without ending the process
 }
 
+// A server lost while a form's first showing is stored once left an all-black picture in place of
+// the good pair the store held.
+class X11LostServerTest : public X11LifeTest {};
+
+TEST_P(X11LostServerTest, KeepsThePairThatWasThere) {
+  const std::string good_raster("\x01\x00\x00\x00\x42\x00\x24\x00\x00", 9);
+  const std::string good_size("\x30\x00\x40\x00", 4);  // 48 x 64: not this form's size
+  test_support::write_file(raster(), good_raster);
+  test_support::write_file(size(), good_size);
+  twirlix_->Rotate_Create();
+  form_.Show();
+  server_->kill_server();
+  twirlix_->Rotate_Closes();
+  EXPECT_EQ(platform::live_handles(), platform::LiveHandles{});
+  EXPECT_EQ(test_support::read_file<std::string>(raster()), good_raster);
+  EXPECT_EQ(test_support::read_file<std::string>(size()), good_size);
+  form_.Hide();
+  scope_.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Deaths, X11LifeTest,
     testing::Values(Case{"ServerStays", Death::Never},
@@ -136,5 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"ServerDiesDuringTheOpening", Death::DuringTheOpening},
                     Case{"ServerDiesDuringTheClosing", Death::DuringTheClosing}),
     twirlix_test::NameFromPrintTo());
+
+INSTANTIATE_TEST_SUITE_P(BeforeTheClose, X11LostServerTest,
+                         testing::Values(Case{"ServerDiesBeforeTheFirstClose",
+                                              Death::BeforeTheFirstClose}),
+                         twirlix_test::NameFromPrintTo());
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(PairReaderTest, ReadsTheSizeFieldsTheCountAndBlocksOf500) {
   EXPECT_EQ(reader->run_count(), 100u);
   EXPECT_EQ(platform::live_handles().files, 2);
   Bitmap24 pixels(20, 5);
-  EXPECT_TRUE(reader->decode(pixels));
+  reader->decode(pixels);
   reader->close();
   const raster_test::Trace trace = platform::stop_trace();
 
@@ -84,65 +84,42 @@ TEST_F(PairReaderTest, ReadsTheSizeFieldsTheCountAndBlocksOf500) {
   EXPECT_EQ(platform::live_handles(), no_handles);
 }
 
-// The writer stores a count of zero only for a form without pixels; for one with pixels it would be
-// a black picture the writer never made.
-TEST_F(PairReaderTest, ACountOfZeroIsAPictureOnlyOfAFormWithoutPixels) {
-  store(raster_bytes(0, 0, 0, 0), size_bytes(3, 2));
-  std::optional<PairReader> reader = open(3, 2);
-  ASSERT_TRUE(reader.has_value());
-  Bitmap24 pixels(3, 2);
-  EXPECT_FALSE(reader->decode(pixels));
-  EXPECT_EQ(pixels, Bitmap24(3, 2));
-
-  store(raster_bytes(0, 0, 0, 0), size_bytes(0, 2));
-  reader = open(0, 2);
-  ASSERT_TRUE(reader.has_value());
-  Bitmap24 none(0, 2);
-  EXPECT_TRUE(reader->decode(none));
-}
-
-TEST_F(PairReaderTest, DamagedRecordsAreNoPictureAndStayInBounds) {
-  // Counts far past the end: the buffer is filled and nothing beyond it.
-  store(raster_bytes(3, 3, 0x11, 0x7FFFFFFF), size_bytes(2, 2));
-  std::optional<PairReader> reader = open(2, 2);
-  ASSERT_TRUE(reader.has_value());
-  Bitmap24 pixels(2, 2);
-  EXPECT_FALSE(reader->decode(pixels));
-  Bitmap24 expected(2, 2);
-  std::fill(expected.data(), expected.data() + expected.size_bytes(), 0x11);
-  EXPECT_EQ(pixels, expected);
-
-  // More runs announced than the picture has bytes: refused before a record is read.
-  store(raster_bytes(0xFFFFFFFF, 3, 0x11, 1), size_bytes(2, 2));
-  reader = open(2, 2);
-  ASSERT_TRUE(reader.has_value());
-  Bitmap24 untouched(2, 2);
-  platform::start_trace();
-  EXPECT_FALSE(reader->decode(untouched));
-  EXPECT_TRUE(raster_test::calls_named(platform::stop_trace(), "ReadFile").empty());
-  EXPECT_EQ(untouched, Bitmap24(2, 2));
-}
-
-// A file size limit once left a whole size file and a raster cut at 32 KB, which every later
-// showing drew as a mostly black picture. Only the records that fill the picture exactly count.
-TEST_F(PairReaderTest, ARasterThatDoesNotFillThePictureExactlyIsNoPicture) {
-  constexpr std::int32_t W = 20, H = 5;  // stride 60: 300 bytes
+// The records are read as they stand, whatever picture they give: the reading's edge cases
+// through real files, each with the buffer it leaves (a 2 × 2 form: stride 8, 16 bytes).
+TEST_F(PairReaderTest, ReadsTheRecordsAsTheyStand) {
+  constexpr std::int32_t W = 2, H = 2;
   struct Case {
     std::string what;
     Bytes raster;
-    bool picture;
+    Bytes pixels;  // the 16 bytes of the buffer afterwards
   };
-  Bytes cut = raster_bytes(300, 300, 0x42, 1);
-  cut.resize(cut.size() - 7);
-  Bytes longer = raster_bytes(2, 2, 0x42, 150);
-  longer.insert(longer.end(), {0x43, 5, 0, 0, 0});  // a record beyond N is not the picture's
+  const Bytes black(16, 0);
+  Bytes cut_record = raster_bytes(2, 1, 0x11, 3);
+  cut_record.insert(cut_record.end(), {0x22, 5, 0});
+  Bytes beyond_n = raster_bytes(1, 1, 0x11, 3);
+  beyond_n.insert(beyond_n.end(), {0x22, 5, 0, 0, 0});
+  Bytes zero_and_negative = raster_bytes(3, 1, 0x11, 0);
+  zero_and_negative.insert(zero_and_negative.end(),
+                           {0x22, 0xFF, 0xFF, 0xFF, 0xFF, 0x33, 2, 0, 0, 0});
+  auto filled = [](std::size_t bytes, std::uint8_t value) {
+    Bytes b(16, 0);
+    std::fill(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(bytes), value);
+    return b;
+  };
   const Case cases[] = {
-      {"the runs the writer stores", raster_bytes(300, 300, 0x42, 1), true},
-      {"records beyond N", longer, true},
-      {"cut in the middle of the records", cut, false},
-      {"runs short of the picture", raster_bytes(299, 299, 0x42, 1), false},
-      {"runs past the picture", raster_bytes(301, 301, 0x42, 1), false},
-      {"fewer records than announced", raster_bytes(3, 2, 0x42, 150), false},
+      {"N = 0 and nothing more: black", raster_bytes(0, 0, 0, 0), black},
+      {"fewer records than N: the missing runs are empty", raster_bytes(5, 2, 0x11, 3),
+       filled(6, 0x11)},
+      {"runs short of stride x H: the rest is black", raster_bytes(2, 2, 0x11, 3), filled(6, 0x11)},
+      {"counts past the end stop at the end", raster_bytes(3, 3, 0x11, 0x7FFFFFFF),
+       filled(16, 0x11)},
+      {"more records than N: the extra ones are ignored", beyond_n, filled(3, 0x11)},
+      {"zero and negative counts write nothing", zero_and_negative,
+       Bytes{0x33, 0x33, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"a partial record is never taken", cut_record, filled(3, 0x11)},
+      {"a count far past what the file holds", raster_bytes(0xFFFFFFFF, 3, 0x11, 1),
+       filled(3, 0x11)},
+      {"the runs the writer stores", raster_bytes(16, 16, 0x42, 1), filled(16, 0x42)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,8 +127,36 @@ TEST_F(PairReaderTest, ARasterThatDoesNotFillThePictureExactlyIsNoPicture) {
     std::optional<PairReader> reader = open(W, H);
     ASSERT_TRUE(reader.has_value());
     Bitmap24 pixels(W, H);
-    EXPECT_EQ(reader->decode(pixels), c.picture);
+    reader->decode(pixels);
+    EXPECT_EQ(Bytes(pixels.data(), pixels.data() + pixels.size_bytes()), c.pixels);
   }
+}
+
+// A huge count is bounded by the file: blocks are read until one comes back short.
+TEST_F(PairReaderTest, AHugeCountReadsOnlyUntilABlockComesBackShort) {
+  store(raster_bytes(0xFFFFFFFF, 103, 0x11, 1), size_bytes(100, 2));
+  std::optional<PairReader> reader = open(100, 2);
+  ASSERT_TRUE(reader.has_value());
+  Bitmap24 pixels(100, 2);
+  platform::start_trace();
+  reader->decode(pixels);
+  const raster_test::Trace trace = platform::stop_trace();
+  EXPECT_EQ(raster_test::calls_named(trace, "ReadFile").size(), 2u) << "500 bytes, then 15";
+  EXPECT_EQ(std::count(pixels.data(), pixels.data() + pixels.size_bytes(), 0x11), 103);
+}
+
+// A name with a directory part below the store is used as given.
+TEST_F(PairReaderTest, FindsAPairInADirectoryInsideTheStore) {
+  std::filesystem::create_directory(dir.file("sub"));
+  write_file(dir.file("sub/Rastr.rrr"), raster_bytes(1, 1, 0x42, 6 * 2));
+  write_file(dir.file("sub/Size.sss"), size_bytes(2, 2));
+  std::optional<PairReader> reader =
+      PairReader::open(dir.temp_dir(), "sub\\Rastr.rrr", "sub\\Size.sss", 2, 2);
+  ASSERT_TRUE(reader.has_value());
+  Bitmap24 pixels(2, 2);
+  reader->decode(pixels);
+  EXPECT_EQ(pixels.data()[11], 0x42);
+  EXPECT_EQ(pixels.data()[12], 0);
 }
 
 // A 20 GB sparse raster with a count of 1 was read to its end at every showing.
@@ -164,7 +169,7 @@ TEST_F(PairReaderTest, ReadsNoFurtherThanThePictureNeeds) {
   ASSERT_TRUE(reader.has_value());
   Bitmap24 pixels(20, 5);
   platform::start_trace();
-  EXPECT_TRUE(reader->decode(pixels));
+  reader->decode(pixels);
   EXPECT_EQ(raster_test::calls_named(platform::stop_trace(), "ReadFile").size(), 1u);
 }
 

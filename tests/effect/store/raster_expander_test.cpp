@@ -125,36 +125,6 @@ TEST(RasterExpander, StopsReadingWhenThePictureIsFull) {
   EXPECT_EQ(source.reads.size(), 3u) << "the count and two blocks";
 }
 
-// Only what the writer stores is exact: N records whose runs end at the buffer's last byte.
-TEST(RasterExpander, SaysWhetherTheRecordsFillTheBufferExactly) {
-  struct Case {
-    std::string what;
-    Bytes file;
-    std::size_t buffer;
-    bool exact;
-  };
-  const Case cases[] = {
-      {"runs that fill it", raster_file(2, {{7, 3}, {8, 1}}), 4, true},
-      {"a count of zero for an empty buffer", raster_file(0, {}), 0, true},
-      {"zero counts on the way", raster_file(3, {{7, 3}, {9, 0}, {8, 1}}), 4, true},
-      {"records beyond N", raster_file(1, {{7, 4}, {8, 2}}), 4, true},
-      {"runs short of the end", raster_file(1, {{7, 3}}), 4, false},
-      {"a count of zero for a picture", raster_file(0, {}), 4, false},
-      {"a run past the end", raster_file(2, {{7, 3}, {8, 2}}), 4, false},
-      {"full before the last record", raster_file(3, {{7, 4}, {8, 0}, {9, 0}}), 4, false},
-      {"fewer records than N", raster_file(3, {{7, 2}, {8, 2}}), 4, false},
-      {"a partial last record", raster_file(2, {{7, 2}}, {8, 2, 0}), 4, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    MemoryByteSource source(c.file);
-    Bytes pixels(c.buffer, 0);
-    const std::optional<std::uint32_t> run_count = read_run_count(source);
-    ASSERT_TRUE(run_count.has_value());
-    EXPECT_EQ(expand_raster_records(source, *run_count, pixels).exact(*run_count), c.exact);
-  }
-}
-
 TEST(RasterExpander, AShortReadEndsTheRecordsEvenBeforeTheEndOfTheFile) {
   const Bytes file = raster_file(3, {{1, 1}, {2, 1}, {3, 1}});
   RecordingSource source(file, 7);  // one whole record and two bytes of the next

@@ -41,19 +41,48 @@ TEST(SizeFile, StoredSizeMatchesOnlyTheSameWidthAndHeight) {
 TEST(StoredFilePath, JoinsDirectoryBackslashAndName) {
   EXPECT_EQ(pair_file_path("C:\\Temp\\", "Rastr.rrr"), "C:\\Temp\\\\Rastr.rrr");
   EXPECT_EQ(pair_file_path("/tmp/u/", "Size.sss"), "/tmp/u/\\Size.sss");
-  EXPECT_EQ(pair_file_path("/tmp/u/", "...."), "/tmp/u/\\....");
   EXPECT_EQ(pair_file_path("/tmp/u/", ".Rastr..rrr"), "/tmp/u/\\.Rastr..rrr");
 }
 
-// A name from a form file or a command line must not choose a file outside the directory.
-TEST(StoredFilePath, GivesNoPathForANameThatLeavesTheDirectory) {
-  for (const char* name :
-       {"..\\victim.txt", "../victim.txt", "sub\\Size.sss", "sub/Size.sss", "C:\\Windows\\win.ini",
-        "C:Size.sss", "Size.sss:stream", "\\Size.sss", "/etc/passwd", "..", ".", "a\\..\\..\\b"}) {
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(is_plain_file_name(name));
-    EXPECT_EQ(pair_file_path("/tmp/u/", name), std::nullopt);
+// A name with directory parts below the store is taken as given; only one that would leave the
+// store names no file.
+TEST(StoredFilePath, TakesANameAsGivenUnlessItLeavesTheStore) {
+  struct Case {
+    const char* name;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"sub\\Rastr.rrr", true},
+      {"sub/Size.sss", true},
+      {"a\\b\\c\\Rastr.rrr", true},
+      {".\\Rastr.rrr", true},
+      {"sub\\.\\Rastr.rrr", true},
+      {"..Rastr", true},
+      {"Size.sss:stream", true},
+      {"a..b\\c", true},
+      {"..\\victim.txt", false},
+      {"../victim.txt", false},
+      {"a\\..\\..\\b", false},
+      {"sub\\..\\Rastr.rrr", false},
+      {"sub\\..", false},
+      {"..", false},
+      {"....", false},
+      {".. ", false},
+      {"sub\\. .\\x", false},
+      {"C:\\Windows\\win.ini", false},
+      {"C:Size.sss", false},
+      {"\\Size.sss", false},
+      {"\\\\server\\share\\x", false},
+      {"/etc/passwd", false},
+      {".", false},
+      {"sub\\", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(stays_in_store(c.name), c.stays);
+    EXPECT_EQ(pair_file_path("/tmp/u/", c.name).has_value(), c.stays);
   }
+  EXPECT_EQ(pair_file_path("/tmp/u/", "sub\\Rastr.rrr"), "/tmp/u/\\sub\\Rastr.rrr");
 }
 
 TEST(StoredFilePath, GivesNoPathWithoutADirectoryOrBeyondTheOpenFileBuffer) {

@@ -188,11 +188,11 @@ TempDirScope::~TempDirScope() {
 void check_store_paths(const std::string& temp_dir, const std::string& raster_name,
                        const std::string& size_name) {
   for (const std::string* name : {&raster_name, &size_name}) {
-    if (!effect::store::is_plain_file_name(*name)) {
+    if (!effect::store::stays_in_store(*name)) {
       throw tools::common::failure(
           "the stored file '" + host::cp1251_to_utf8(*name) +
-          "' is not a plain file name: a separator, a drive or a '..' would "
-          "reach out of the store, so the component stores and reads nothing");
+          "' does not stay inside the store: a leading separator, a drive or a '..' "
+          "would reach out of it, so the component stores and reads nothing");
     }
     if (!effect::store::pair_file_path(temp_dir, *name)) {
       throw tools::common::failure(

@@ -57,7 +57,7 @@ class TempDirScope {
 };
 
 // Throws ToolError unless both files of the pair can be opened under `temp_dir` with these
-// names: each a plain file name, and the joined path within OpenFile's 127 characters.
+// names: each staying inside the store, and the joined path within OpenFile's 127 characters.
 void check_store_paths(const std::string& temp_dir, const std::string& raster_name,
                        const std::string& size_name);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/text/cp1251.h"
+#include "platform/stored_pair.h"
 #include "tools/common/file_kind.h"
 #include "tools/common/tool_error.h"
 #include "tools/twirlix/inspect/raster_report.h"
@@ -87,9 +88,19 @@ StoredPairCheck read_stored_pair(const std::string& temp_dir, const std::string&
   const std::string size_shown = host::cp1251_to_utf8(size_name);
   const std::string raster_shown = host::cp1251_to_utf8(raster_name);
   StoredPairCheck check;
-  check.fault = missing_or_refused(temp_dir, size_path, size_shown, "size file");
-  if (!check.fault)
-    check.fault = missing_or_refused(temp_dir, raster_path, raster_shown, "raster file");
+  // A file the component refuses explains the other's absence too: the pair changes as one, so
+  // a refused raster file keeps a new size file from being stored.
+  const std::optional<std::string> size_fault =
+      missing_or_refused(temp_dir, size_path, size_shown, "size file");
+  const std::optional<std::string> raster_fault =
+      missing_or_refused(temp_dir, raster_path, raster_shown, "raster file");
+  const auto missing = [](const std::optional<std::string>& fault) {
+    return fault->starts_with("there is no ");
+  };
+  if (size_fault && raster_fault && missing(size_fault) && !missing(raster_fault))
+    check.fault = raster_fault;
+  else
+    check.fault = size_fault ? size_fault : raster_fault;
   if (check.fault) return check;
   try {
     StoreFileReader size_file(size_path, "size file");
@@ -146,6 +157,9 @@ StoredPairCheck check_stored_pair(const std::string& temp_dir, const std::string
                                   const std::string& size_name, int width, int height) {
   const std::string size_path = native_stored_path(temp_dir, size_name);
   const std::string raster_path = native_stored_path(temp_dir, raster_name);
+  // Under the store's read lock, as the component reads it: a change being put in place gives
+  // its files a second name for a moment.
+  const platform::PairRead read_lock(temp_dir);
   StoredPairCheck check;
   for (int attempt = 0;; ++attempt) {
     const FileIdentity size_before = identity_of(size_path);

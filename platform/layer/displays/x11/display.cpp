@@ -108,6 +108,7 @@ class X11DisplayImpl final : public X11Display {
   int height() const override { return height_; }
   bool shared_memory() const override { return transfer_->shared_memory(); }
   bool connected() const override { return connection_.alive(); }
+  bool reads_screen() const override { return connection_.alive(); }
 
   void read(int x, int y, Surface& target) const override {
     pump();

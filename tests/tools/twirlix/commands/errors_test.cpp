@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"EmptyRasterName", render({"--file-namerastr", ""}), 2,
                   "Свойство FileNamerastr не может быть nil"},
         ErrorCase{"RasterNameOutsideTheStore", render({"--file-namerastr", "..\\victim.txt"}), 1,
-                  "is not a plain file name"},
+                  "does not stay inside the store"},
         ErrorCase{"WidthOutOfRange", render({"--wdmin-create", "70000"}), 2,
                   "--wdmin-create: '70000' is not a whole number from 0 to 65535"},
         ErrorCase{"BadSize", render({"--size", "64"}), 2, "--size: '64' is not of the form WxH"},

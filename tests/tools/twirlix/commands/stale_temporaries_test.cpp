@@ -194,21 +194,29 @@ TEST_P(WriterEndedBySignal, LeavesNoTemporaryFileForLong) {
                                 .wrapper = {"strace", "-f", "-o", "/dev/null", "-e", "trace=fchmod",
                                             "-e", "inject=fchmod:delay_exit=3000000:when=1"}});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while ((!fs::exists(store) || hidden_in(store).empty()) && tool.running() &&
-         std::chrono::steady_clock::now() < deadline)
+  // The store's lock comes first, with the first showing's reading; then the raster file's.
+  const auto being_written = [&] {
+    std::set<std::string> hidden = fs::exists(store) ? hidden_in(store) : std::set<std::string>();
+    hidden.erase(".twirlix-pair.lock");
+    return !hidden.empty();
+  };
+  while (!being_written() && tool.running() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_FALSE(hidden_in(store).empty()) << "the raster file was never being written";
+  ASSERT_TRUE(being_written()) << "the raster file was never being written";
   const std::optional<pid_t> traced = child_of(tool.pid());
   ASSERT_TRUE(traced);
   kill(*traced, GetParam());
   const tools_test::ToolRun run = tool.wait();
   EXPECT_EQ(run.signal, GetParam()) << run.err;  // strace ends as its tool did
+  std::set<std::string> left = hidden_in(store);
   if (GetParam() != SIGKILL) {
-    EXPECT_EQ(hidden_in(store), std::set<std::string>());
-    return;
+    // The store's lock file may stay, empty, until the next holder of the lock removes it.
+    left.erase(".twirlix-pair.lock");
+    EXPECT_EQ(left, std::set<std::string>());
+  } else {
+    // Nothing can remove the temporary file at once after SIGKILL; the next writer does.
+    EXPECT_FALSE(left.empty());
   }
-  // Nothing can remove it at once after SIGKILL; the next writer of the pair does.
-  EXPECT_EQ(hidden_in(store).size(), 1u);
   const tools_test::ToolRun next =
       tools_test::run_tool(render({"--store", store, "--out", scratch.file("life.gif")}), scratch);
   EXPECT_EQ(next.exit_code, 0) << next.err;

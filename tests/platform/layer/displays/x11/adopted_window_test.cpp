@@ -178,6 +178,7 @@ TEST_P(AdoptedWindowTest, AWindowItsProgramMovesIsReadWhereItIsShownOrHidden) {
   // A move while the manager still holds the window would be its business, not the program's.
   ASSERT_TRUE(eventually([&] { return client_->withdrawn(); }));
   client_->move(150, 90);  // while hidden: it is to show there
+  ASSERT_TRUE(eventually([&] { return display_->window_bounds(window).left == 150; }));
   const Rect to_come = display_->window_bounds(window);
   EXPECT_EQ(to_come.left, 150);
   EXPECT_EQ(to_come.top, 90);
