@@ -86,7 +86,6 @@ constexpr int OFS_MAXPATHNAME = win32_values::ofs_maxpathname;
 using ::BitBlt;
 using ::GetDIBits;
 using ::GetTempPathA;
-using ::ReadFile;
 using ::RestoreDC;
 using ::SaveDC;
 using ::SelectObject;
@@ -94,12 +93,11 @@ using ::SetDIBits;
 using ::ShowWindow;
 using ::Sleep;
 using ::StretchBlt;
-using ::WriteFile;
 
-// The calls that make and free device contexts, sections and files go to the real API through
-// thin wrappers that count what is alive (platform/windows/tracked_handles.h), since neither
-// Windows nor Wine can be asked for those counts per kind: GetGuiResources gives one total, and
-// Wine answers it with 0.
+// The calls that make and free device contexts and sections go to the real API through thin
+// wrappers that count what is alive (platform/windows/tracked_handles.h), since neither Windows nor
+// Wine can be asked for those counts per kind: GetGuiResources gives one total, and Wine answers
+// it with 0.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 HDC CreateCompatibleDC(HDC dc);
@@ -107,7 +105,15 @@ BOOL DeleteDC(HDC dc);
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
 BOOL DeleteObject(HGDIOBJ object);
+
+// The file calls are our own over CreateFileW, ReadFile, WriteFile and MoveFileExW
+// (platform/windows/files/), with the Linux layer's rules: buffered writes, a private file put in
+// the target's place whole at CloseHandle, nothing opened through a link or a second name.
+// CloseHandle closes only the files OpenFile gave.
 HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style);
+BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* bytes_read, OVERLAPPED* overlapped);
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_written,
+               OVERLAPPED* overlapped);
 BOOL CloseHandle(HANDLE handle);
 
 // OpenFile gives an HFILE; the read, write and close calls take a HANDLE.
