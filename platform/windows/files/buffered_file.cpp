@@ -37,15 +37,16 @@ bool read_some(HANDLE file, std::uint8_t* bytes, std::size_t count, std::size_t&
 BufferedFile::BufferedFile(UniqueHandle file, Access access)
     : file_(std::move(file)), access_(access), buffer_(buffer_size) {}
 
-BufferedFile::BufferedFile(FileReplacement replacement, Stager stager)
+BufferedFile::BufferedFile(FileReplacement replacement, std::shared_ptr<PairStaging> staging)
     : file_(replacement.take_handle()),
       access_(Access::write),
       replacement_(std::move(replacement)),
-      stager_(std::move(stager)),
+      staging_(std::move(staging)),
       buffer_(buffer_size) {}
 
 BufferedFile::~BufferedFile() {
   if (file_.valid() && !replacement_.started()) close();
+  if (replacement_.started() && staging_ && !staging_->over()) staging_->failed();
 }
 
 bool BufferedFile::read(void* buffer, std::size_t bytes, std::size_t& done) {
@@ -104,6 +105,7 @@ bool BufferedFile::close() {
   const bool closed = file_.close();
   if (!replacement_.started()) return flushed && closed;
   if (!flushed || !closed) {
+    if (staging_ && !staging_->over()) staging_->failed();
     replacement_.abandon();
     return false;
   }
@@ -111,11 +113,14 @@ bool BufferedFile::close() {
 }
 
 bool BufferedFile::finish_replacement() {
-  if (stager_ && stager_(replacement_.temp_path(), replacement_.target())) {
-    replacement_.release();
-    return true;
+  if (!staging_) return replacement_.commit();
+  if (staging_->over()) {  // the change ended without this file: it is not put in place
+    replacement_.abandon();
+    return false;
   }
-  return replacement_.commit();
+  std::wstring target = replacement_.target();
+  staging_->finished(replacement_.release(), std::move(target));
+  return true;
 }
 
 }  // namespace platform::windows

@@ -8,11 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/windows/files/file_replacement.h"
+#include "platform/windows/files/pair_staging.h"
 #include "platform/windows/files/unique_handle.h"
 
 namespace platform::windows {
@@ -20,13 +21,10 @@ namespace platform::windows {
 class BufferedFile {
  public:
   enum class Access { read, write };
-  // Given a replacement's written and closed temporary file, and its target: true when it was
-  // taken over (it will be put in place later), false to have it put in place now.
-  using Stager = std::function<bool(const std::wstring& temp, const std::wstring& target)>;
-
   BufferedFile(UniqueHandle file, Access access);
-  // Writes the replacement's temporary file.
-  BufferedFile(FileReplacement replacement, Stager stager);
+  // Writes the replacement's temporary file; with a change of the stored pair, the finished file
+  // is staged for it rather than put in place.
+  BufferedFile(FileReplacement replacement, std::shared_ptr<PairStaging> staging);
   BufferedFile(BufferedFile&&) = default;
   BufferedFile& operator=(BufferedFile&&) = default;
   // A file never closed is flushed as well as it can be; a replacement never closed is abandoned,
@@ -54,7 +52,7 @@ class BufferedFile {
   UniqueHandle file_;
   Access access_;
   FileReplacement replacement_;
-  Stager stager_;
+  std::shared_ptr<PairStaging> staging_;
   bool failed_ = false;
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;  // bytes in the buffer: waiting to be written, or read ahead

@@ -48,6 +48,22 @@ FileReplacement FileReplacement::start(const std::wstring& target, UserSecurity 
   return replacement;
 }
 
+FileReplacement FileReplacement::start_at(const std::wstring& target, std::wstring temp,
+                                          UserSecurity user) {
+  FileReplacement replacement;
+  if (target.empty() || target.back() == L'\\' || target.back() == L'/' ||
+      !replaceable_target(target, user))
+    return replacement;
+  UniqueHandle file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, user.private_attributes(),
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return replacement;
+  replacement.target_ = target;
+  replacement.temp_ = std::move(temp);
+  replacement.file_ = std::move(file);
+  replacement.user_ = std::move(user);
+  return replacement;
+}
+
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : target_(std::move(other.target_)),
       temp_(std::exchange(other.temp_, std::wstring())),

@@ -24,6 +24,9 @@ class FileReplacement {
   // Makes the temporary file, private to the user, in the target's directory; not started when
   // the target may not be replaced (replaceable_target) or the file cannot be made.
   static FileReplacement start(const std::wstring& target, UserSecurity user);
+  // The same with the temporary file at `temp`, a fresh name in a directory of the user's own on
+  // the target's volume (a change of the stored pair keeps its files there).
+  static FileReplacement start_at(const std::wstring& target, std::wstring temp, UserSecurity user);
 
   FileReplacement(FileReplacement&& other) noexcept;
   FileReplacement& operator=(FileReplacement&& other) noexcept;

@@ -24,6 +24,7 @@ namespace {
 using windows::BufferedFile;
 using windows::FileReplacement;
 using windows::open_files;
+using windows::PairStaging;
 using windows::UniqueHandle;
 using windows::UserSecurity;
 
@@ -81,14 +82,36 @@ HFILE open_existing(const std::wstring& path, Mode mode, UserSecurity& user) {
   }
 }
 
+// Inside a change of the stored pair: written in the change's own directory, and staged at close.
+// A file that cannot be made fails the whole change, which must not put the other file alone.
+HFILE create_staged(const std::wstring& path, const std::shared_ptr<PairStaging>& staging,
+                    UserSecurity user) {
+  std::optional<std::wstring> temp = staging->begin_file();
+  if (!temp) {
+    ::SetLastError(ERROR_LOCK_VIOLATION);
+    return HFILE_ERROR;
+  }
+  FileReplacement replacement = FileReplacement::start_at(path, std::move(*temp), std::move(user));
+  if (!replacement.started()) {
+    const DWORD error = ::GetLastError();
+    staging->failed();
+    ::SetLastError(error);
+    return HFILE_ERROR;
+  }
+  return keep_open(BufferedFile(std::move(replacement), staging));
+}
+
 HFILE open_wide(const std::wstring& path, Mode mode) {
   std::optional<UserSecurity> user = UserSecurity::current();
   if (!user) return HFILE_ERROR;
   if (mode != Mode::create) return open_existing(path, mode, *user);
+  for (const std::shared_ptr<PairStaging>& staging : open_files().stagings) {
+    if (staging->thread() == ::GetCurrentThreadId() && staging->covers(path))
+      return create_staged(path, staging, std::move(*user));
+  }
   FileReplacement replacement = FileReplacement::start(path, std::move(*user));
-  return replacement.started()
-             ? keep_open(BufferedFile(std::move(replacement), open_files().stager))
-             : HFILE_ERROR;
+  return replacement.started() ? keep_open(BufferedFile(std::move(replacement), nullptr))
+                               : HFILE_ERROR;
 }
 
 void describe(OFSTRUCT& info, const char* path, HFILE result) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "platform/windows/files/buffered_file.h"
 
@@ -10,7 +12,7 @@ namespace platform::windows {
 
 struct OpenFiles {
   std::map<HANDLE, BufferedFile> files;
-  BufferedFile::Stager stager;  // empty outside a change of the stored pair
+  std::vector<std::shared_ptr<PairStaging>> stagings;  // the open changes of stored pairs
 };
 
 OpenFiles& open_files();

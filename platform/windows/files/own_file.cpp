@@ -1,7 +1,6 @@
 #include "platform/windows/files/own_file.h"
 
 namespace platform::windows {
-namespace {
 
 // Checked on the open file itself, so that nothing can change between the check and the use.
 bool own_single_file(HANDLE file, const UserSecurity& user) {
@@ -23,8 +22,6 @@ bool own_single_file(HANDLE file, const UserSecurity& user) {
   }
   return user.owns(file);
 }
-
-}  // namespace
 
 UniqueHandle open_own_file(const std::wstring& path, DWORD access, DWORD share,
                            const UserSecurity& user) {

@@ -17,6 +17,10 @@
 
 namespace platform::windows {
 
+// Whether the open file is the user's own regular file (no directory, no reparse point, no
+// device) with one name; the last error tells why not.
+bool own_single_file(HANDLE file, const UserSecurity& user);
+
 // Opens `path` (OPEN_EXISTING, never through a reparse point) and insists on the user's own
 // regular file with one name; invalid otherwise, the last error telling why.
 UniqueHandle open_own_file(const std::wstring& path, DWORD access, DWORD share,

@@ -5,7 +5,8 @@
 namespace platform::windows {
 namespace {
 
-constexpr DWORD private_access = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE | WRITE_DAC;
+constexpr DWORD file_access = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE | WRITE_DAC;
+constexpr DWORD directory_access = file_access | FILE_TRAVERSE | FILE_DELETE_CHILD;
 
 std::vector<BYTE> token_information(HANDLE token, TOKEN_INFORMATION_CLASS kind) {
   DWORD length = 0;
@@ -25,26 +26,28 @@ std::optional<UserSecurity> UserSecurity::current() {
   UserSecurity security;
   security.user_ = token_information(token.get(), TokenUser);
   security.owner_ = token_information(token.get(), TokenOwner);
-  if (security.user_.empty() || security.owner_.empty() || !security.build_descriptor())
+  if (security.user_.empty() || security.owner_.empty()) return std::nullopt;
+  const PSID user = reinterpret_cast<const TOKEN_USER*>(security.user_.data())->User.Sid;
+  if (!security.file_.build(user, file_access) ||
+      !security.directory_.build(user, directory_access))
     return std::nullopt;
   return security;
 }
 
-bool UserSecurity::build_descriptor() {
-  const PSID user = reinterpret_cast<const TOKEN_USER*>(user_.data())->User.Sid;
+bool UserSecurity::Private::build(PSID user, DWORD access) {
   const DWORD acl_size = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + ::GetLengthSid(user);
-  acl_.assign(acl_size, 0);
-  const auto acl = reinterpret_cast<PACL>(acl_.data());
-  descriptor_ = std::make_unique<SECURITY_DESCRIPTOR>();
-  if (!::InitializeAcl(acl, acl_size, ACL_REVISION) ||
-      !::AddAccessAllowedAce(acl, ACL_REVISION, private_access, user) ||
-      !::InitializeSecurityDescriptor(descriptor_.get(), SECURITY_DESCRIPTOR_REVISION) ||
-      !::SetSecurityDescriptorDacl(descriptor_.get(), TRUE, acl, FALSE) ||
-      !::SetSecurityDescriptorControl(descriptor_.get(), SE_DACL_PROTECTED, SE_DACL_PROTECTED))
+  acl.assign(acl_size, 0);
+  const auto list = reinterpret_cast<PACL>(acl.data());
+  descriptor = std::make_unique<SECURITY_DESCRIPTOR>();
+  if (!::InitializeAcl(list, acl_size, ACL_REVISION) ||
+      !::AddAccessAllowedAce(list, ACL_REVISION, access, user) ||
+      !::InitializeSecurityDescriptor(descriptor.get(), SECURITY_DESCRIPTOR_REVISION) ||
+      !::SetSecurityDescriptorDacl(descriptor.get(), TRUE, list, FALSE) ||
+      !::SetSecurityDescriptorControl(descriptor.get(), SE_DACL_PROTECTED, SE_DACL_PROTECTED))
     return false;
-  attributes_.nLength = sizeof(attributes_);
-  attributes_.lpSecurityDescriptor = descriptor_.get();
-  attributes_.bInheritHandle = FALSE;
+  attributes.nLength = sizeof(attributes);
+  attributes.lpSecurityDescriptor = descriptor.get();
+  attributes.bInheritHandle = FALSE;
   return true;
 }
 
@@ -64,7 +67,7 @@ bool UserSecurity::owns(HANDLE file) const {
 }
 
 bool UserSecurity::make_private(HANDLE file) {
-  const auto acl = reinterpret_cast<PACL>(acl_.data());
+  const auto acl = reinterpret_cast<PACL>(file_.acl.data());
   return ::SetSecurityInfo(file, SE_FILE_OBJECT,
                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
                            nullptr, acl, nullptr) == ERROR_SUCCESS;

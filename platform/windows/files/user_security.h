@@ -5,7 +5,8 @@
 //
 // Under Wine the DACL becomes the Unix mode: the file comes out 0640 (Wine gives the Unix group
 // the owner's bits without write whatever the DACL holds), where a file made with no security of
-// its own comes out 0644; the Linux layer gives 0600.
+// its own comes out 0644; the Linux layer gives 0600. Wine keeps no DACL it is given: asked, it
+// makes one from the Unix mode (SYSTEM and the owner; Everyone when others may read).
 #pragma once
 
 #include <memory>
@@ -23,7 +24,9 @@ class UserSecurity {
 
   // For CreateFileW: the user alone may open the file, for reading, writing, deleting and
   // changing its security.
-  SECURITY_ATTRIBUTES* private_attributes() { return &attributes_; }
+  SECURITY_ATTRIBUTES* private_attributes() { return &file_.attributes; }
+  // For CreateDirectoryW: the same for a directory of the user's own.
+  SECURITY_ATTRIBUTES* private_directory_attributes() { return &directory_.attributes; }
   // Whether the user owns the open file: its owner is the user, or the owner the token gives new
   // files (an elevated administrator's files are owned by the Administrators group).
   bool owns(HANDLE file) const;
@@ -32,14 +35,20 @@ class UserSecurity {
   bool make_private(HANDLE file);
 
  private:
+  // A protected DACL with one entry, for the user, and the attributes that carry it.
+  struct Private {
+    std::vector<BYTE> acl;
+    std::unique_ptr<SECURITY_DESCRIPTOR> descriptor;
+    SECURITY_ATTRIBUTES attributes{};
+    bool build(PSID user, DWORD access);
+  };
+
   UserSecurity() = default;
-  bool build_descriptor();
 
   std::vector<BYTE> user_;   // TOKEN_USER
   std::vector<BYTE> owner_;  // TOKEN_OWNER
-  std::vector<BYTE> acl_;
-  std::unique_ptr<SECURITY_DESCRIPTOR> descriptor_;
-  SECURITY_ATTRIBUTES attributes_{};
+  Private file_;
+  Private directory_;
 };
 
 }  // namespace platform::windows
