@@ -88,7 +88,6 @@ constexpr int OFS_MAXPATHNAME = win32_values::ofs_maxpathname;
 using ::BitBlt;
 using ::GetDIBits;
 using ::GetTempPathA;
-using ::ReadFile;
 using ::RestoreDC;
 using ::SaveDC;
 using ::SelectObject;
@@ -96,12 +95,11 @@ using ::SetDIBits;
 using ::ShowWindow;
 using ::Sleep;
 using ::StretchBlt;
-using ::WriteFile;
 
-// The calls that make and free device contexts, sections and files go to the real API through
-// thin wrappers that count what is alive (platform/windows/tracked_handles.h), since neither
-// Windows nor Wine can be asked for those counts per kind: GetGuiResources gives one total, and
-// Wine answers it with 0.
+// The calls that make and free device contexts and sections go to the real API through thin
+// wrappers that count what is alive (platform/windows/tracked_handles.h), since neither Windows nor
+// Wine can be asked for those counts per kind: GetGuiResources gives one total, and Wine answers
+// it with 0.
 TWIRLIX_PLATFORM_API HDC GetDC(HWND window);
 TWIRLIX_PLATFORM_API int ReleaseDC(HWND window, HDC dc);
 TWIRLIX_PLATFORM_API HDC CreateCompatibleDC(HDC dc);
@@ -109,7 +107,16 @@ TWIRLIX_PLATFORM_API BOOL DeleteDC(HDC dc);
 TWIRLIX_PLATFORM_API HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage,
                                               void** bits, HANDLE section, DWORD offset);
 TWIRLIX_PLATFORM_API BOOL DeleteObject(HGDIOBJ object);
+
+// The file calls are our own over CreateFileW, ReadFile, WriteFile and MoveFileExW
+// (platform/windows/files/), with the Linux layer's rules: buffered writes, a private file put in
+// the target's place whole at CloseHandle, nothing opened through a link or a second name.
+// CloseHandle closes only the files OpenFile gave.
 TWIRLIX_PLATFORM_API HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style);
+TWIRLIX_PLATFORM_API BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* bytes_read,
+                                   OVERLAPPED* overlapped);
+TWIRLIX_PLATFORM_API BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes,
+                                    DWORD* bytes_written, OVERLAPPED* overlapped);
 TWIRLIX_PLATFORM_API BOOL CloseHandle(HANDLE handle);
 
 // OpenFile gives an HFILE; the read, write and close calls take a HANDLE.

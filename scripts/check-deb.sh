@@ -76,7 +76,7 @@ check_one() {
   while read -r file; do
     case $file in
       ./ | ./usr/ | ./usr/bin/ | ./usr/lib/ | ./usr/include/ | ./usr/share/ | ./usr/share/man/) ;;
-      ./usr/bin/* | ./usr/share/man/man1/* | "$lib"/* | ./usr/include/twirlix/* | ./usr/share/doc/*) ;;
+      ./usr/bin/* | ./usr/share/man/man1/* | "$lib"/* | ./usr/include/twirlix/* | ./usr/share/doc/* | ./usr/share/bash-completion/*) ;;
       *) fail "$package: $file is not where Debian puts such a file" ;;
     esac
   done <<<"$listing"

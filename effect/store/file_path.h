@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "effect/api.h"
+
 namespace effect::store {
 
 // The longest path OpenFile takes: its OFSTRUCT holds 128 characters, the terminator included.
@@ -22,6 +24,6 @@ bool stays_in_store(const std::string& name);
 // directory was found, so nothing is stored and nothing is found; never the current directory),
 // the name does not stay inside the directory, the joined path is longer than OpenFile takes, or it
 // holds a NUL, which would cut it short and name another file.
-std::optional<std::string> pair_file_path(const std::string& temp_dir, const std::string& name);
+TWIRLIX_EFFECT_API std::optional<std::string> pair_file_path(const std::string& temp_dir, const std::string& name);
 
 }  // namespace effect::store

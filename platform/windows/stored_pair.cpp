@@ -1,25 +1,111 @@
-// The stored pair's change and reading scopes on Windows: for now they take no lock and stage
-// nothing, so OpenFile(OF_CREATE) replaces each file at once, as the system call does.
+// The stored pair's change and reading scopes on Windows, over the store's own directory
+// (files/store_directory.h: a LockFileEx lock, staged files and a journal) and the file calls'
+// staging (files/pair_staging.h). A reader holds the lock shared until both files are open; a
+// writer holds it alone from before its first file is created until both are in place.
+#include <algorithm>
+#include <optional>
+
 #include "platform/stored_pair.h"
+#include "platform/windows/files/open_files.h"
+#include "platform/windows/files/store_directory.h"
+#include "platform/windows/files/wide_path.h"
 
 namespace platform {
+namespace {
 
-struct PairChange::State {};
-struct PairRead::State {};
+using windows::StoreDirectory;
 
-PairChange::PairChange(const std::string&) {}
-PairChange::~PairChange() = default;
+std::optional<StoreDirectory> open_store(const std::string& store) {
+  const std::optional<std::wstring> wide = windows::wide_path(store);
+  std::optional<windows::UserSecurity> user = windows::UserSecurity::current();
+  if (!wide || !user) return std::nullopt;
+  return StoreDirectory::open(*wide, std::move(*user));
+}
+
+// The lock held alone, with an earlier cut-off change dealt with.
+bool lock_alone(StoreDirectory& dir) {
+  if (!dir.lock(StoreDirectory::Lock::exclusive)) return false;
+  if (dir.recover()) return true;
+  dir.unlock();
+  return false;
+}
+
+}  // namespace
+
+struct PairChange::State {
+  std::optional<StoreDirectory> dir;
+  std::shared_ptr<windows::PairStaging> staging;
+  bool locked = false;
+  bool committed = false;
+};
+
+PairChange::PairChange(const std::string& store) : state_(std::make_unique<State>()) {
+  state_->dir = open_store(store);
+  state_->locked = state_->dir && lock_alone(*state_->dir);
+  // Even without the lock the change stages what is created in the store, so that nothing is
+  // created there at all: the old pair stays.
+  const std::optional<std::wstring> wide = windows::wide_path(store);
+  const std::optional<std::wstring> full = wide ? windows::full_directory(*wide) : std::nullopt;
+  state_->staging = std::make_shared<windows::PairStaging>(
+      full.value_or(std::wstring()), state_->dir ? state_->dir->path() : std::wstring(),
+      state_->locked);
+  windows::open_files().stagings.push_back(state_->staging);
+}
+
+PairChange::~PairChange() {
+  state_->staging->end();
+  auto& stagings = windows::open_files().stagings;
+  stagings.erase(std::remove(stagings.begin(), stagings.end(), state_->staging), stagings.end());
+  if (!state_->dir) return;
+  if (state_->locked && !state_->committed) state_->dir->clear();
+  state_->dir->unlock();
+}
+
 bool PairChange::locked() const {
-  return true;
-}
-bool PairChange::commit() {
-  return true;
+  return state_->locked;
 }
 
-PairRead::PairRead(const std::string&) {}
-PairRead::~PairRead() = default;
+bool PairChange::commit() {
+  if (!state_->locked || state_->committed) return false;
+  state_->committed = true;
+  const bool complete = state_->staging->complete();
+  state_->staging->end();
+  if (!complete) {
+    state_->dir->clear();
+    return false;
+  }
+  if (state_->staging->files().empty()) return true;
+  return state_->dir->put_in_place(state_->staging->files());
+}
+
+struct PairRead::State {
+  std::optional<StoreDirectory> dir;
+  bool locked = false;
+};
+
+PairRead::PairRead(const std::string& store) : state_(std::make_unique<State>()) {
+  state_->dir = open_store(store);
+  if (!state_->dir) return;
+  StoreDirectory& dir = *state_->dir;
+  // A cut-off change is finished first, with the lock held alone for as long as that takes.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!dir.lock(StoreDirectory::Lock::shared)) return;
+    if (!dir.has_journal()) {
+      state_->locked = true;
+      return;
+    }
+    dir.unlock();
+    if (!lock_alone(*state_->dir)) return;
+    dir.unlock();
+  }
+}
+
+PairRead::~PairRead() {
+  if (state_->dir) state_->dir->unlock();
+}
+
 bool PairRead::locked() const {
-  return true;
+  return state_->locked;
 }
 
 }  // namespace platform

@@ -1,11 +1,12 @@
 // A handle counts from the successful call that made it until the successful call that frees
-// it. Each kind is a set of live handles, so that freeing one twice, or freeing what another
-// call made, does not disturb the counts.
+// it; files count while OpenFile's table holds them. Each kind is a set of live handles, so that
+// freeing one twice, or freeing what another call made, does not disturb the counts.
 #include "platform/windows/tracked_handles.h"
 
 #include <set>
 
 #include "platform/win32.h"
+#include "platform/windows/files/open_files.h"
 
 namespace platform {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 struct Tracked {
   std::set<const void*> device_contexts;
   std::set<const void*> bitmaps;
-  std::set<const void*> files;
 };
 
 Tracked& tracked() {
@@ -26,7 +26,7 @@ Tracked& tracked() {
 LiveHandles live_handles() {
   const Tracked& t = tracked();
   return LiveHandles{static_cast<int>(t.device_contexts.size()), static_cast<int>(t.bitmaps.size()),
-                     static_cast<int>(t.files.size())};
+                     static_cast<int>(windows::open_files().files.size())};
 }
 
 HDC GetDC(HWND window) {
@@ -64,19 +64,6 @@ BOOL DeleteObject(HGDIOBJ object) {
   const BOOL deleted = ::DeleteObject(object);
   if (deleted) tracked().bitmaps.erase(object);
   return deleted;
-}
-
-HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style) {
-  const HFILE file = ::OpenFile(path, info, style);
-  // The existence test closes the file again before it returns.
-  if (file != HFILE_ERROR && (style & OF_EXIST) == 0) tracked().files.insert(file_handle(file));
-  return file;
-}
-
-BOOL CloseHandle(HANDLE handle) {
-  const BOOL closed = ::CloseHandle(handle);
-  if (closed) tracked().files.erase(handle);
-  return closed;
 }
 
 }  // namespace platform

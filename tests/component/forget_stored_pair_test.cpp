@@ -51,7 +51,16 @@ class ForgetStoredPairTest : public component_test::ComponentTest {
   TTwirlix* twirlix_ = nullptr;
 };
 
-TEST_F(ForgetStoredPairTest, TheNextClosingStoresTheFormAsItLooksNow) {
+#ifdef _WIN32
+// On Windows a closing captures the real screen, which only the screen phase has (WinScreen.*):
+// without one, the capture does not happen and nothing is stored.
+using WinScreen = ForgetStoredPairTest;
+#define FORGET_WITH_A_SCREEN WinScreen
+#else
+#define FORGET_WITH_A_SCREEN ForgetStoredPairTest
+#endif
+
+TEST_F(FORGET_WITH_A_SCREEN, TheNextClosingStoresTheFormAsItLooksNow) {
   show_and_close();
   const auto first = read_file(raster());
   ASSERT_TRUE(first.has_value());
