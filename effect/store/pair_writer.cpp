@@ -29,7 +29,7 @@ class FormCapture {
     spare_.reset(effect::make_section(memory_.get(), width, height));
     platform::SelectObject(memory_.get(), capture_.get());
     platform::BitBlt(memory_.get(), 0, 0, width, height, screen_.get(), left, top,
-                     platform::SRCCOPY);
+                     platform::srccopy);
     // Rows of a bitmap still selected into a context cannot be read.
     platform::SelectObject(memory_.get(), spare_.get());
   }
@@ -102,7 +102,7 @@ namespace effect::store {
 
 void write_pair(const PairNames& names, const FormRect& form) {
   // Creating a file cuts an existing one to length 0, whatever comes after.
-  constexpr platform::UINT create = platform::OF_CREATE | platform::OF_WRITE;
+  constexpr platform::UINT create = platform::of_create | platform::of_write;
   CreatedFiles files{PairFile(pair_file_path(names.temp_dir, names.raster_name), create),
                      PairFile(pair_file_path(names.temp_dir, names.size_name), create)};
 
