@@ -5,6 +5,7 @@ packages=(cmake g++ ninja-build pkg-config libpng-dev libgif-dev libx11-dev libg
           libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev)
 packages+=(libwebp-dev help2man dpkg-dev file)  # render's WebP; the man pages; the .deb and its Depends
 packages+=(xvfb xauth xcompmgr x11-apps libxext-dev)  # the X11 display: Xvfb for its tests, MIT-SHM, a compositor and a foreign X client
+packages+=(libglib2.0-dev libgtk-3-dev qtbase5-dev)  # the toolkits the public headers are checked beside
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
