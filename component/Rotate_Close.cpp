@@ -32,7 +32,7 @@ void TTwirlix::Rotate_Close() {
 
 void TTwirlix::Rotate_Closes() {
   Write_Rastr();
-  platform::ShowWindow(form().Handle(), platform::SW_HIDE);
+  platform::ShowWindow(form().Handle(), platform::sw_hide);
   effect::effect_pause(hidden_form_settle_ms);
   Rotate_Close();
 }

@@ -52,7 +52,7 @@ void play_closing(const FormRect& form, const EffectSettings& settings,
   const HBITMAP image_copy = stage.make_source_image(image_width, image_height);
   platform::SelectObject(stage.source_work(), image_copy);
   platform::BitBlt(stage.source_work(), 0, 0, image_width, image_height, image_dc, 0, 0,
-                   platform::SRCCOPY);
+                   platform::srccopy);
 
   stage.prepare_frames();
   const FrameSetup setup = stage.frame_setup(image_width, image_height);

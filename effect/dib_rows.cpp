@@ -10,7 +10,7 @@ platform::BITMAPINFO bitmap_header(int width, int height) {
   h.biHeight = -height;
   h.biPlanes = 1;
   h.biBitCount = 24;
-  h.biCompression = platform::BI_RGB;
+  h.biCompression = platform::bi_rgb;
   h.biSizeImage = static_cast<platform::DWORD>(
       platform::dib_stride(static_cast<std::uint64_t>(width < 0 ? 0 : width)) *
       static_cast<std::uint64_t>(height < 0 ? 0 : height));
@@ -20,19 +20,19 @@ platform::BITMAPINFO bitmap_header(int width, int height) {
 int read_rows(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels) {
   platform::BITMAPINFO info = bitmap_header(pixels.width(), pixels.height());
   return platform::GetDIBits(dc, section, 1, static_cast<platform::UINT>(pixels.height()),
-                             pixels.data(), &info, platform::DIB_RGB_COLORS);
+                             pixels.data(), &info, platform::dib_rgb_colors);
 }
 
 int write_rows(platform::HDC dc, platform::HBITMAP section, const Bitmap24& pixels) {
   const platform::BITMAPINFO info = bitmap_header(pixels.width(), pixels.height());
   return platform::SetDIBits(dc, section, 1, static_cast<platform::UINT>(pixels.height()),
-                             pixels.data(), &info, platform::DIB_RGB_COLORS);
+                             pixels.data(), &info, platform::dib_rgb_colors);
 }
 
 platform::HBITMAP make_section(platform::HDC dc, int width, int height) {
   const platform::BITMAPINFO info = bitmap_header(width, height);
   void* bits = nullptr;
-  return platform::CreateDIBSection(dc, &info, platform::DIB_RGB_COLORS, &bits, nullptr, 0);
+  return platform::CreateDIBSection(dc, &info, platform::dib_rgb_colors, &bits, nullptr, 0);
 }
 
 }  // namespace effect

@@ -66,7 +66,7 @@ class ImageForClosing {
     dc_.reset(platform::CreateCompatibleDC(screen));
     bitmap_.reset(effect::make_section(dc_.get(), width, height));
     platform::SelectObject(dc_.get(), bitmap_.get());
-    platform::BitBlt(dc_.get(), 0, 0, width, height, source, 0, 0, platform::SRCCOPY);
+    platform::BitBlt(dc_.get(), 0, 0, width, height, source, 0, 0, platform::srccopy);
     // A context without its picture holds nothing.
     if (!bitmap_) platform::DeleteDC(dc_.release());
   }

@@ -21,7 +21,7 @@ int as_int(std::uint32_t w) {
 void stretch_source(const FrameSetup& setup, const FrameShape& shape, HBITMAP frame) {
   platform::SelectObject(setup.frame_work, frame);
   platform::StretchBlt(setup.frame_work, 0, 0, as_int(shape.w), shape.q, setup.source_work, 0, 0,
-                       setup.source_width, setup.source_height, platform::SRCCOPY);
+                       setup.source_width, setup.source_height, platform::srccopy);
 }
 
 void clear_row(Bitmap24& pixels, int y) {
@@ -55,10 +55,10 @@ void show_composed(const FrameSetup& setup, const Bitmap24& output_pixels, HGDIO
   write_rows(setup.frame_work, setup.output, output_pixels);
   platform::SelectObject(setup.frame_work, setup.output);
   platform::BitBlt(setup.screen, setup.left, setup.top, setup.width, setup.height, setup.frame_work,
-                   0, 0, platform::SRCCOPY);
+                   0, 0, platform::srccopy);
   platform::SelectObject(setup.source_work, setup.strip);
   platform::BitBlt(setup.screen, setup.left, setup.top + setup.height - strip_rows_above_bottom,
-                   setup.width, strip_rows, setup.source_work, 0, 0, platform::SRCCOPY);
+                   setup.width, strip_rows, setup.source_work, 0, 0, platform::srccopy);
 }
 
 // What one frame holds beyond the run's objects: the two work contexts' saved levels and the frame

@@ -17,12 +17,12 @@ EffectStage::EffectStage(std::int32_t left, std::int32_t top, std::int32_t width
 
   background_.reset(make_section(source_work(), width_, height_));
   platform::SelectObject(source_work(), background_.get());
-  platform::BitBlt(source_work(), 0, 0, width_, height_, screen(), left_, top_, platform::SRCCOPY);
+  platform::BitBlt(source_work(), 0, 0, width_, height_, screen(), left_, top_, platform::srccopy);
 
   strip_.reset(make_section(source_work(), width_, strip_rows));
   platform::SelectObject(source_work(), strip_.get());
   platform::BitBlt(source_work(), 0, 0, width_, strip_rows, screen(), left_,
-                   top_ + height_ - strip_rows_above_bottom, platform::SRCCOPY);
+                   top_ + height_ - strip_rows_above_bottom, platform::srccopy);
 }
 
 void EffectStage::prepare_frames() {
@@ -47,7 +47,7 @@ FrameSetup EffectStage::frame_setup(std::int32_t source_width, std::int32_t sour
 
 void EffectStage::restore_background() {
   platform::SelectObject(source_work(), background_.get());
-  platform::BitBlt(screen(), left_, top_, width_, height_, source_work(), 0, 0, platform::SRCCOPY);
+  platform::BitBlt(screen(), left_, top_, width_, height_, source_work(), 0, 0, platform::srccopy);
 }
 
 platform::HBITMAP EffectStage::make_source_image(std::int32_t width, std::int32_t height) {

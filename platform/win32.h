@@ -6,6 +6,11 @@
 // Display (platform/display.h); its rules are strict where Win32 requires something of the caller
 // (a bitmap selected into a context cannot be deleted or read), so a wrong order in the caller
 // shows up as a failed call in a test. Only what the component uses is offered.
+//
+// The system's constants are `platform::srccopy`, `platform::sw_hide`, `platform::bool_true` ...:
+// named apart from the macros <windows.h>, GLib and Xlib define (SRCCOPY, SW_HIDE, TRUE, True),
+// so that this header compiles before or after any of them and leaves their macros as they are.
+// It defines no macro of its own.
 #pragma once
 
 #include <cstdint>
@@ -14,44 +19,10 @@
 
 #ifdef _WIN32
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
+// The whole <windows.h>, as an application includes it: asking here for a lean one or for no
+// min and max would take them from every file that includes <windows.h> after this one, since
+// it is read only once. Our own sources ask for both in the build.
 #include <windows.h>
-
-// <windows.h> gives its constants as macros, which cannot be named as `platform::SRCCOPY`. Their
-// values are taken here, the macros removed, and the same names declared in the namespace as on
-// our own layer. Only the constants the effects name are treated so; <windows.h> itself has been
-// read in full by then, and code that includes it later sees the namespace's names.
-namespace platform::win32_values {
-constexpr ::DWORD srccopy = SRCCOPY;
-constexpr ::UINT dib_rgb_colors = DIB_RGB_COLORS;
-constexpr ::DWORD bi_rgb = BI_RGB;
-constexpr ::UINT of_read = OF_READ;
-constexpr ::UINT of_write = OF_WRITE;
-constexpr ::UINT of_create = OF_CREATE;
-constexpr ::UINT of_exist = OF_EXIST;
-constexpr ::HFILE hfile_error = HFILE_ERROR;
-constexpr int sw_hide = SW_HIDE;
-constexpr int sw_show = SW_SHOW;
-constexpr ::DWORD infinite = INFINITE;
-constexpr int ofs_maxpathname = OFS_MAXPATHNAME;
-}  // namespace platform::win32_values
-#undef SRCCOPY
-#undef DIB_RGB_COLORS
-#undef BI_RGB
-#undef OF_READ
-#undef OF_WRITE
-#undef OF_CREATE
-#undef OF_EXIST
-#undef HFILE_ERROR
-#undef SW_HIDE
-#undef SW_SHOW
-#undef INFINITE
-#undef OFS_MAXPATHNAME
 
 namespace platform {
 using ::BITMAPINFO;
@@ -72,18 +43,23 @@ using ::RGBQUAD;
 using ::UINT;
 using ::WORD;
 
-constexpr DWORD SRCCOPY = win32_values::srccopy;
-constexpr UINT DIB_RGB_COLORS = win32_values::dib_rgb_colors;
-constexpr DWORD BI_RGB = win32_values::bi_rgb;
-constexpr UINT OF_READ = win32_values::of_read;
-constexpr UINT OF_WRITE = win32_values::of_write;
-constexpr UINT OF_CREATE = win32_values::of_create;
-constexpr UINT OF_EXIST = win32_values::of_exist;
-constexpr HFILE HFILE_ERROR = win32_values::hfile_error;
-constexpr int SW_HIDE = win32_values::sw_hide;
-constexpr int SW_SHOW = win32_values::sw_show;
-constexpr DWORD INFINITE = win32_values::infinite;
-constexpr int OFS_MAXPATHNAME = win32_values::ofs_maxpathname;
+// <windows.h> gives its constants as macros, which no namespace holds and which the application
+// may use beside ours: our names for them are spelt apart, and the system's macros stay as they
+// are for whoever includes this header.
+constexpr BOOL bool_true = TRUE;
+constexpr BOOL bool_false = FALSE;
+constexpr DWORD srccopy = SRCCOPY;
+constexpr UINT dib_rgb_colors = DIB_RGB_COLORS;
+constexpr DWORD bi_rgb = BI_RGB;
+constexpr UINT of_read = OF_READ;
+constexpr UINT of_write = OF_WRITE;
+constexpr UINT of_create = OF_CREATE;
+constexpr UINT of_exist = OF_EXIST;
+constexpr HFILE hfile_error = HFILE_ERROR;
+constexpr int sw_hide = SW_HIDE;
+constexpr int sw_show = SW_SHOW;
+constexpr DWORD infinite = INFINITE;
+constexpr int ofs_maxpathname = OFS_MAXPATHNAME;
 
 using ::BitBlt;
 using ::GetDIBits;
@@ -146,21 +122,22 @@ using HWND = WindowTag*;
 using HGDIOBJ = void*;
 using HANDLE = void*;
 
-constexpr BOOL TRUE = 1;
-constexpr BOOL FALSE = 0;
-
-constexpr DWORD SRCCOPY = 0x00CC0020;
-constexpr UINT DIB_RGB_COLORS = 0;
-constexpr DWORD BI_RGB = 0;
-constexpr UINT OF_READ = 0x0000;
-constexpr UINT OF_WRITE = 0x0001;
-constexpr UINT OF_CREATE = 0x1000;
-constexpr UINT OF_EXIST = 0x4000;
-constexpr HFILE HFILE_ERROR = -1;
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOW = 5;
-constexpr DWORD INFINITE = 0xFFFFFFFF;
-constexpr int OFS_MAXPATHNAME = 128;
+// The same names as on Windows, where the system's constants are macros that an application
+// may use beside ours (GLib's TRUE and FALSE too): spelt apart, so that no macro reaches them.
+constexpr BOOL bool_true = 1;
+constexpr BOOL bool_false = 0;
+constexpr DWORD srccopy = 0x00CC0020;
+constexpr UINT dib_rgb_colors = 0;
+constexpr DWORD bi_rgb = 0;
+constexpr UINT of_read = 0x0000;
+constexpr UINT of_write = 0x0001;
+constexpr UINT of_create = 0x1000;
+constexpr UINT of_exist = 0x4000;
+constexpr HFILE hfile_error = -1;
+constexpr int sw_hide = 0;
+constexpr int sw_show = 5;
+constexpr DWORD infinite = 0xFFFFFFFF;
+constexpr int ofs_maxpathname = 128;
 
 struct BITMAPINFOHEADER {
   DWORD biSize;
@@ -195,7 +172,7 @@ struct OFSTRUCT {
   WORD nErrCode;
   WORD Reserved1;
   WORD Reserved2;
-  char szPathName[OFS_MAXPATHNAME];
+  char szPathName[ofs_maxpathname];
 };
 
 struct OVERLAPPED;

@@ -256,7 +256,7 @@ std::uint64_t held_picture(const TTwirlix& t) {
   const platform::HBITMAP section = effect::make_section(dc, t.image_width(), t.image_height());
   platform::SelectObject(dc, section);
   platform::BitBlt(dc, 0, 0, t.image_width(), t.image_height(), t.image_dc(), 0, 0,
-                   platform::SRCCOPY);
+                   platform::srccopy);
   platform::DeleteDC(dc);
   effect::Bitmap24 rows(t.image_width(), t.image_height());
   effect::read_rows(screen, section, rows);

@@ -9,7 +9,7 @@ namespace effect::store {
 bool pair_file_exists(const std::optional<std::string>& path) {
   if (!path) return false;
   platform::OFSTRUCT info{};
-  return platform::OpenFile(path->c_str(), &info, platform::OF_EXIST) > 0;
+  return platform::OpenFile(path->c_str(), &info, platform::of_exist) > 0;
 }
 
 PairFile::PairFile(const std::optional<std::string>& path, platform::UINT style) {

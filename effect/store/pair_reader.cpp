@@ -34,8 +34,8 @@ std::optional<PairReader> PairReader::open(const std::string& temp_dir,
     if (!read.locked()) return std::nullopt;
     if (!pair_file_exists(raster_path) || !pair_file_exists(size_path)) return std::nullopt;
     // Both files are opened before either is read; from here every return closes them in order.
-    PairFile raster(raster_path, platform::OF_READ);
-    PairFile size(size_path, platform::OF_READ);
+    PairFile raster(raster_path, platform::of_read);
+    PairFile size(size_path, platform::of_read);
     opened.emplace(PairReader(std::move(raster), std::move(size)));
   }
   PairReader& reader = *opened;

@@ -30,7 +30,7 @@ class FormCapture {
     spare_.reset(effect::make_section(memory_.get(), width, height));
     platform::SelectObject(memory_.get(), capture_.get());
     copied_ = platform::BitBlt(memory_.get(), 0, 0, width, height, screen_.get(), left, top,
-                               platform::SRCCOPY) != 0;
+                               platform::srccopy) != 0;
     // Rows of a bitmap still selected into a context cannot be read.
     platform::SelectObject(memory_.get(), spare_.get());
   }
@@ -112,7 +112,7 @@ void write_pair(const PairNames& names, const FormRect& form) {
   // reader finds the old pair (platform/stored_pair.h).
   platform::PairChange change(names.temp_dir);
   // Creating a file leaves the old one as it is until the new one takes its place whole.
-  constexpr platform::UINT create = platform::OF_CREATE | platform::OF_WRITE;
+  constexpr platform::UINT create = platform::of_create | platform::of_write;
   CreatedFiles files{PairFile(pair_file_path(names.temp_dir, names.raster_name), create),
                      PairFile(pair_file_path(names.temp_dir, names.size_name), create)};
 

@@ -93,11 +93,11 @@ platform::Surface held_picture(const TTwirlix& twirlix, int width, int height) {
   info.bmiHeader.biHeight = -height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = platform::BI_RGB;
+  info.bmiHeader.biCompression = platform::bi_rgb;
   void* bits = nullptr;
   const platform::HDC screen = platform::GetDC(nullptr);
   const platform::HBITMAP section =
-      platform::CreateDIBSection(screen, &info, platform::DIB_RGB_COLORS, &bits, nullptr, 0);
+      platform::CreateDIBSection(screen, &info, platform::dib_rgb_colors, &bits, nullptr, 0);
   const platform::HDC dc = platform::CreateCompatibleDC(screen);
   platform::ReleaseDC(nullptr, screen);
   if (section == nullptr || dc == nullptr) {
@@ -106,7 +106,7 @@ platform::Surface held_picture(const TTwirlix& twirlix, int width, int height) {
     return platform::Surface();
   }
   const platform::HGDIOBJ stock = platform::SelectObject(dc, section);
-  platform::BitBlt(dc, 0, 0, width, height, twirlix.image_dc(), 0, 0, platform::SRCCOPY);
+  platform::BitBlt(dc, 0, 0, width, height, twirlix.image_dc(), 0, 0, platform::srccopy);
   const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
   for (int y = 0; y < height; ++y)
     std::memcpy(picture.row(y), static_cast<const std::uint8_t*>(bits) + stride * y,

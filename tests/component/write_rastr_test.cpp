@@ -27,7 +27,7 @@ using test_support::TempDirScope;
 using test_support::write_file;
 
 constexpr platform::LiveHandles no_handles{};
-constexpr unsigned create_style = platform::OF_CREATE | platform::OF_WRITE;
+constexpr unsigned create_style = platform::of_create | platform::of_write;
 
 // The permission bits of a file, or 0 when there is none.
 unsigned file_mode(const std::string& path) {

@@ -77,10 +77,10 @@ class RotateFrameTest : public ::testing::Test {
     // Row transfers skip one edge row; fill it through a block copy so the source is whole.
     background_section_ = effect::make_section(source_work_, kW, kH);
     platform::SelectObject(source_work_, background_section_);
-    platform::BitBlt(source_work_, 0, 0, kW, kH, screen_, kL, kT, platform::SRCCOPY);
+    platform::BitBlt(source_work_, 0, 0, kW, kH, screen_, kL, kT, platform::srccopy);
     strip_ = effect::make_section(source_work_, kW, 4);
     platform::SelectObject(source_work_, strip_);
-    platform::BitBlt(source_work_, 0, 0, kW, 4, screen_, kL, kT + kH - 2, platform::SRCCOPY);
+    platform::BitBlt(source_work_, 0, 0, kW, 4, screen_, kL, kT + kH - 2, platform::srccopy);
     platform::SelectObject(source_work_, source_);
     background_ = Bitmap24(kW, kH);
     platform::copy_clipped(background_, 0, 0, kW, kH, desktop_, kL, kT);
@@ -143,11 +143,11 @@ TEST_F(RotateFrameTest, MakesItsCallsInTheOrderTheSelectionRulesNeed) {
   EXPECT_EQ(trace[8].result, kH - 1);
   EXPECT_EQ(trace[10].args,
             (std::vector<std::int64_t>{platform::handle_id(screen_), kL, kT, kW, kH,
-                                       platform::handle_id(frame_work_), 0, 0, platform::SRCCOPY}));
+                                       platform::handle_id(frame_work_), 0, 0, platform::srccopy}));
   EXPECT_EQ(trace[11].args[1], platform::handle_id(strip_));
   EXPECT_EQ(trace[12].args, (std::vector<std::int64_t>{
                                 platform::handle_id(screen_), kL, kT + kH - 2, kW, 4,
-                                platform::handle_id(source_work_), 0, 0, platform::SRCCOPY}));
+                                platform::handle_id(source_work_), 0, 0, platform::srccopy}));
   EXPECT_EQ(trace[13].args[0], frame);
   EXPECT_EQ(trace[13].result, 1);  // deleted for real: no context holds it any more
 }

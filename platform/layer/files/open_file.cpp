@@ -41,14 +41,14 @@ enum class Mode { exist, read, write, create, unsupported };
 
 Mode mode_of(UINT style) {
   switch (style) {
-    case OF_EXIST:
+    case of_exist:
       return Mode::exist;
-    case OF_READ:
+    case of_read:
       return Mode::read;
-    case OF_WRITE:
+    case of_write:
       return Mode::write;
-    case OF_CREATE:
-    case OF_CREATE | OF_WRITE:
+    case of_create:
+    case of_create | of_write:
       return Mode::create;
     default:
       return Mode::unsupported;
@@ -90,7 +90,7 @@ HFILE keep_open(BufferedFile file) {
   const std::int64_t number = open_files().add(std::move(file));
   if (number > INT_MAX) {  // an HFILE is an int; never reached in practice
     open_files().erase(number);
-    return HFILE_ERROR;
+    return hfile_error;
   }
   return static_cast<HFILE>(number);
 }
@@ -104,53 +104,53 @@ FileReplacement start_replacement(const std::string& path) {
 HFILE open_native(const std::string& path, Mode mode) {
   if (layer::is_reserved_pair_name(path)) {
     errno = EACCES;
-    return HFILE_ERROR;
+    return hfile_error;
   }
   switch (mode) {
     case Mode::exist: {
       // Opened and closed again; the value only says "it exists" and is no open handle.
       const UniqueFd fd = open_own_file(path, O_RDONLY);
-      if (!fd.valid()) return HFILE_ERROR;
+      if (!fd.valid()) return hfile_error;
       const std::int64_t number = layer::next_handle_number();
       return number > INT_MAX ? 1 : static_cast<HFILE>(number);
     }
     case Mode::read: {
       UniqueFd fd = open_own_file(path, O_RDONLY);
       return fd.valid() ? keep_open(BufferedFile(std::move(fd), BufferedFile::Access::read))
-                        : HFILE_ERROR;
+                        : hfile_error;
     }
     case Mode::write: {
       UniqueFd fd = open_own_file(path, O_WRONLY);
       return fd.valid() ? keep_open(BufferedFile(std::move(fd), BufferedFile::Access::write))
-                        : HFILE_ERROR;
+                        : hfile_error;
     }
     case Mode::create: {
       FileReplacement replacement = start_replacement(path);
-      return replacement.started() ? keep_open(BufferedFile(std::move(replacement))) : HFILE_ERROR;
+      return replacement.started() ? keep_open(BufferedFile(std::move(replacement))) : hfile_error;
     }
     case Mode::unsupported:
       break;
   }
   errno = EINVAL;
-  return HFILE_ERROR;
+  return hfile_error;
 }
 
 void describe(OFSTRUCT& info, const std::string& path, HFILE result) {
   info = OFSTRUCT{};
   info.cBytes = static_cast<BYTE>(sizeof(OFSTRUCT));
-  info.nErrCode = result == HFILE_ERROR ? static_cast<WORD>(errno) : 0;
+  info.nErrCode = result == hfile_error ? static_cast<WORD>(errno) : 0;
   const std::size_t length = std::min(path.size(), sizeof(info.szPathName) - 1);
   std::memcpy(info.szPathName, path.data(), length);
 }
 
 HFILE open_file(const char* path, OFSTRUCT* info, UINT style) {
-  if (path == nullptr || info == nullptr) return HFILE_ERROR;
+  if (path == nullptr || info == nullptr) return hfile_error;
   // The path must fit OFSTRUCT's buffer with its terminator.
-  const std::size_t length = ::strnlen(path, OFS_MAXPATHNAME);
-  if (length == 0 || length >= OFS_MAXPATHNAME) {
+  const std::size_t length = ::strnlen(path, ofs_maxpathname);
+  if (length == 0 || length >= ofs_maxpathname) {
     errno = ENAMETOOLONG;
-    describe(*info, {}, HFILE_ERROR);
-    return HFILE_ERROR;
+    describe(*info, {}, hfile_error);
+    return hfile_error;
   }
   const std::string native = layer::native_path(std::string_view(path, length));
   const HFILE result = open_native(native, mode_of(style));
@@ -160,28 +160,30 @@ HFILE open_file(const char* path, OFSTRUCT* info, UINT style) {
 
 BOOL read_file(HANDLE file, void* buffer, DWORD bytes, DWORD* bytes_read, OVERLAPPED* overlapped) {
   BufferedFile* open = open_files().find(file);
-  if (open == nullptr || overlapped != nullptr || (buffer == nullptr && bytes > 0)) return FALSE;
+  if (open == nullptr || overlapped != nullptr || (buffer == nullptr && bytes > 0))
+    return bool_false;
   std::size_t done = 0;
   const bool ok = open->read(buffer, bytes, done);
   if (bytes_read != nullptr) *bytes_read = static_cast<DWORD>(done);
-  return ok ? TRUE : FALSE;
+  return ok ? bool_true : bool_false;
 }
 
 BOOL write_file(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_written,
                 OVERLAPPED* overlapped) {
   BufferedFile* open = open_files().find(file);
-  if (open == nullptr || overlapped != nullptr || (buffer == nullptr && bytes > 0)) return FALSE;
+  if (open == nullptr || overlapped != nullptr || (buffer == nullptr && bytes > 0))
+    return bool_false;
   const bool ok = open->write(buffer, bytes);
   if (bytes_written != nullptr) *bytes_written = ok ? bytes : 0;
-  return ok ? TRUE : FALSE;
+  return ok ? bool_true : bool_false;
 }
 
 BOOL close_handle(HANDLE handle) {
   BufferedFile* open = open_files().find(handle);
-  if (open == nullptr) return FALSE;
+  if (open == nullptr) return bool_false;
   const bool ok = open->close();
   open_files().erase(number_of(handle));
-  return ok ? TRUE : FALSE;
+  return ok ? bool_true : bool_false;
 }
 
 }  // namespace

@@ -58,29 +58,29 @@ bool covers(const Span& span, int x, int y, int source_x, int source_y, const Ca
 
 // A read from the screen (no pixels of its own) went through only while the display sees it.
 BOOL screen_read(const Surface* source_pixels) {
-  return source_pixels != nullptr || current_display().reads_screen() ? TRUE : FALSE;
+  return source_pixels != nullptr || current_display().reads_screen() ? bool_true : bool_false;
 }
 
 BOOL bit_blt(HDC target_dc, int x, int y, int width, int height, HDC source_dc, int source_x,
              int source_y, DWORD rop) {
-  if (rop != SRCCOPY || width <= 0 || height <= 0) return FALSE;
+  if (rop != srccopy || width <= 0 || height <= 0) return bool_false;
   std::optional<Canvas> target = Canvas::of(target_dc);
   const std::optional<Canvas> source = Canvas::of(source_dc);
-  if (!target || !source) return FALSE;
+  if (!target || !source) return bool_false;
   const Span span = clip_to_both({x, y, source_x, source_y, width, height}, *target, *source);
-  if (span.width <= 0 || span.height <= 0) return TRUE;
+  if (span.width <= 0 || span.height <= 0) return bool_true;
   Surface* target_pixels = target->writable_pixels();
   const Surface* source_pixels = source->pixels();
   if (target_pixels != nullptr && source_pixels != nullptr && target_pixels != source_pixels) {
     copy_clipped(*target_pixels, x, y, width, height, *source_pixels, source_x, source_y);
-    return TRUE;
+    return bool_true;
   }
   if (target_pixels != source_pixels && covers(span, x, y, source_x, source_y, *target, *source)) {
     // One side is the screen and the other a whole bitmap from its corner: the Display reads
     // into the bitmap or writes from it directly, clipping as the copy would.
     if (source_pixels != nullptr) {
       target->write(x, y, *source_pixels);
-      return TRUE;
+      return bool_true;
     }
     source->read(source_x, source_y, *target_pixels);
     return screen_read(source_pixels);
@@ -89,9 +89,9 @@ BOOL bit_blt(HDC target_dc, int x, int y, int width, int height, HDC source_dc, 
   // itself must read every pixel before it writes one.
   Surface piece(static_cast<int>(span.width), static_cast<int>(span.height));
   source->read(static_cast<int>(span.source_x), static_cast<int>(span.source_y), piece);
-  if (!screen_read(source_pixels)) return FALSE;
+  if (!screen_read(source_pixels)) return bool_false;
   target->write(static_cast<int>(span.x), static_cast<int>(span.y), piece);
-  return TRUE;
+  return bool_true;
 }
 
 // Along one axis: the target positions that lie inside the target and sample inside the source
@@ -161,16 +161,16 @@ void sample_into(std::uint8_t* out, std::size_t out_stride, const Surface& from,
 
 BOOL stretch_blt(HDC target_dc, int x, int y, int width, int height, HDC source_dc, int source_x,
                  int source_y, int source_width, int source_height, DWORD rop) {
-  if (rop != SRCCOPY || width <= 0 || height <= 0 || source_width <= 0 || source_height <= 0)
-    return FALSE;
+  if (rop != srccopy || width <= 0 || height <= 0 || source_width <= 0 || source_height <= 0)
+    return bool_false;
   std::optional<Canvas> target = Canvas::of(target_dc);
   const std::optional<Canvas> source = Canvas::of(source_dc);
-  if (!target || !source) return FALSE;
+  if (!target || !source) return bool_false;
   const AxisSamples columns =
       sample_axis(x, width, target->width(), source_x, source_width, source->width());
   const AxisSamples rows =
       sample_axis(y, height, target->height(), source_y, source_height, source->height());
-  if (columns.source.empty() || rows.source.empty()) return TRUE;
+  if (columns.source.empty() || rows.source.empty()) return bool_true;
 
   // Sample the bitmap itself, or a copy of the part of the screen that the samples fall in.
   Surface area;
@@ -190,14 +190,15 @@ BOOL stretch_blt(HDC target_dc, int x, int y, int width, int height, HDC source_
   if (target_pixels != nullptr && target_pixels != from) {
     sample_into(target_pixels->row(first_y) + 3 * static_cast<std::size_t>(first_x),
                 target_pixels->stride(), *from, origin_x, origin_y, columns, rows);
-    return TRUE;
+    return bool_true;
   }
-  if (target->pixels() != nullptr && target_pixels == nullptr) return TRUE;  // the stock bitmap
+  if (target->pixels() != nullptr && target_pixels == nullptr)
+    return bool_true;  // the stock bitmap
   // The screen, or a bitmap sampling itself: through a copy.
   Surface piece(static_cast<int>(columns.source.size()), static_cast<int>(rows.source.size()));
   sample_into(piece.data(), piece.stride(), *from, origin_x, origin_y, columns, rows);
   target->write(first_x, first_y, piece);
-  return TRUE;
+  return bool_true;
 }
 
 }  // namespace

@@ -59,25 +59,25 @@ std::ptrdiff_t level_index(const DeviceContext& context, int level) {
 
 BOOL restore_dc(HDC dc, int level) {
   DeviceContext* context = device_contexts().find(dc);
-  if (context == nullptr) return FALSE;
+  if (context == nullptr) return bool_false;
   const std::ptrdiff_t index = level_index(*context, level);
-  if (index < 0) return FALSE;
+  if (index < 0) return bool_false;
   if (context->kind == ContextKind::memory) {
     const std::int64_t bitmap = context->saved[static_cast<std::size_t>(index)];
     // The saved bitmap may since have been deleted or selected elsewhere: then nothing changes.
-    if (!can_select(number_of(dc), bitmap)) return FALSE;
+    if (!can_select(number_of(dc), bitmap)) return bool_false;
     select_bitmap(*context, number_of(dc), bitmap);
   }
   context->saved.resize(static_cast<std::size_t>(index));
-  return TRUE;
+  return bool_true;
 }
 
 BOOL delete_dc(HDC dc) {
   DeviceContext* context = find_memory_context(dc);
-  if (context == nullptr) return FALSE;
+  if (context == nullptr) return bool_false;
   if (layer::DibSection* section = dib_sections().find(context->selected)) section->selected_in = 0;
   device_contexts().erase(number_of(dc));
-  return TRUE;
+  return bool_true;
 }
 
 int screen_contexts() {

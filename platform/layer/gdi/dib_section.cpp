@@ -19,7 +19,7 @@ constexpr std::uint64_t max_section_bytes = std::uint64_t{1} << 30;
 
 bool header_supported(const BITMAPINFOHEADER& header) {
   return header.biSize == sizeof(BITMAPINFOHEADER) && header.biPlanes == 1 &&
-         header.biBitCount == 24 && header.biCompression == BI_RGB && header.biWidth > 0 &&
+         header.biBitCount == 24 && header.biCompression == bi_rgb && header.biWidth > 0 &&
          header.biHeight < 0;
 }
 
@@ -30,7 +30,7 @@ bool size_acceptable(std::int64_t width, std::int64_t height) {
 
 HBITMAP create_dib_section(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                            DWORD offset) {
-  if (layer::device_contexts().find(dc) == nullptr || info == nullptr || usage != DIB_RGB_COLORS ||
+  if (layer::device_contexts().find(dc) == nullptr || info == nullptr || usage != dib_rgb_colors ||
       section != nullptr || offset != 0 || !header_supported(info->bmiHeader))
     return nullptr;
   const std::int64_t width = info->bmiHeader.biWidth;
@@ -46,11 +46,11 @@ HBITMAP create_dib_section(HDC dc, const BITMAPINFO* info, UINT usage, void** bi
 
 BOOL delete_object(HGDIOBJ object) {
   layer::DibSection* section = layer::dib_sections().find(object);
-  if (section == nullptr || section->selected_in != 0) return FALSE;
+  if (section == nullptr || section->selected_in != 0) return bool_false;
   layer::section_memory().give(section->pixels.release_storage());
   layer::dib_sections().erase(number_of(object));
   if (layer::dib_sections().size() == 0) layer::section_memory().release_all();
-  return TRUE;
+  return bool_true;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct Transfer {
 
 bool header_matches(const BITMAPINFOHEADER& header, const Surface& pixels) {
   return header.biSize == sizeof(BITMAPINFOHEADER) && header.biPlanes == 1 &&
-         header.biBitCount == 24 && header.biCompression == BI_RGB &&
+         header.biBitCount == 24 && header.biCompression == bi_rgb &&
          header.biWidth == pixels.width() &&
          header.biHeight == -static_cast<std::int64_t>(pixels.height());
 }
@@ -32,7 +32,7 @@ Transfer plan_transfer(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const voi
                        const BITMAPINFO* info, UINT usage) {
   layer::DibSection* section = layer::dib_sections().find(bitmap);
   if (layer::device_contexts().find(dc) == nullptr || section == nullptr ||
-      section->selected_in != 0 || bits == nullptr || info == nullptr || usage != DIB_RGB_COLORS ||
+      section->selected_in != 0 || bits == nullptr || info == nullptr || usage != dib_rgb_colors ||
       !header_matches(info->bmiHeader, section->pixels))
     return {};
   const std::int64_t height = section->pixels.height();

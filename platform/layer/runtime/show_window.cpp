@@ -8,12 +8,12 @@ namespace platform {
 namespace {
 
 BOOL show_window(HWND window, int command) {
-  if (window == nullptr) return FALSE;
+  if (window == nullptr) return bool_false;
   Display& display = current_display();
-  const BOOL was_visible = display.window_visible(window) ? TRUE : FALSE;
+  const BOOL was_visible = display.window_visible(window) ? bool_true : bool_false;
   // Other commands (minimise, maximise ...) are not needed and change nothing.
-  if (command == SW_HIDE && was_visible) display.show_window(window, false);
-  if (command == SW_SHOW) display.show_window(window, true);
+  if (command == sw_hide && was_visible) display.show_window(window, false);
+  if (command == sw_show) display.show_window(window, true);
   return was_visible;
 }
 

@@ -24,7 +24,7 @@ effect::Bitmap24 held_picture(const TTwirlix& t) {
   const platform::HBITMAP section = effect::make_section(dc, t.image_width(), t.image_height());
   const platform::HGDIOBJ stock = platform::SelectObject(dc, section);
   platform::BitBlt(dc, 0, 0, t.image_width(), t.image_height(), t.image_dc(), 0, 0,
-                   platform::SRCCOPY);
+                   platform::srccopy);
   platform::SelectObject(dc, stock);
   // Rows 0 to H - 2 move through the scan-line window, as they did into the held picture.
   effect::read_rows(dc, section, rows);

@@ -176,7 +176,7 @@ TEST(ComposeFrameGolden, AThreadOfCreateThreadGetsTheSameBytes) {
   ThreadRun run;
   const HANDLE thread = ::CreateThread(nullptr, 0, &compose_on_thread, &run, 0, nullptr);
   ASSERT_NE(thread, nullptr);
-  ::WaitForSingleObject(thread, platform::INFINITE);
+  ::WaitForSingleObject(thread, platform::infinite);
   ::CloseHandle(thread);
 
   EXPECT_EQ(run.start_word & 0x0300u, 0x0200u)

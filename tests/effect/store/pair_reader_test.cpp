@@ -74,13 +74,13 @@ TEST_F(PairReaderTest, ReadsTheSizeFieldsTheCountAndBlocksOf500) {
   std::fill(expected.data(), expected.data() + expected.size_bytes(), 0x5A);
   EXPECT_EQ(pixels, expected);
 
-  const std::vector<std::int64_t> opened = raster_test::files_opened(trace, platform::OF_READ);
+  const std::vector<std::int64_t> opened = raster_test::files_opened(trace, platform::of_read);
   ASSERT_EQ(opened.size(), 2u);  // raster file, then size file
   using Transfers = std::vector<std::pair<std::int64_t, std::int64_t>>;
   EXPECT_EQ(raster_test::transfers(trace, "ReadFile", opened[0]), (Transfers{{4, 4}, {500, 500}}));
   EXPECT_EQ(raster_test::transfers(trace, "ReadFile", opened[1]), (Transfers{{2, 2}, {2, 2}}));
   EXPECT_EQ(raster_test::closed_handles(trace), opened);
-  EXPECT_EQ(raster_test::files_opened(trace, platform::OF_EXIST).size(), 2u);
+  EXPECT_EQ(raster_test::files_opened(trace, platform::of_exist).size(), 2u);
   EXPECT_EQ(platform::live_handles(), no_handles);
 }
 
@@ -205,7 +205,7 @@ TEST_F(PairReaderTest, FindsNoStoredPairAndLeavesTheFilesAsTheyWere) {
     EXPECT_EQ(read_file(dir.file("Size.sss")), c.size);
     // Whatever was opened for reading was closed, the raster file first.
     EXPECT_EQ(raster_test::closed_handles(trace),
-              raster_test::files_opened(trace, platform::OF_READ));
+              raster_test::files_opened(trace, platform::of_read));
   }
 }
 

@@ -41,7 +41,7 @@ inline BITMAPINFO header(int width, int height) {
   info.bmiHeader.biHeight = -height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader.biCompression = bi_rgb;
   info.bmiHeader.biSizeImage =
       static_cast<DWORD>(dib_stride(static_cast<std::uint64_t>(width > 0 ? width : 0)) *
                          static_cast<std::size_t>(height > 0 ? height : 0));
@@ -79,7 +79,7 @@ class Section {
   Section(HDC dc, int width, int height) : width_(width), height_(height) {
     const BITMAPINFO info = header(width, height);
     void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bitmap_ = CreateDIBSection(dc, &info, dib_rgb_colors, &bits, nullptr, 0);
     bits_ = static_cast<std::uint8_t*>(bits);
   }
   ~Section() { DeleteObject(bitmap_); }

@@ -30,7 +30,7 @@ struct Section {
   explicit Section(int height) : layout(3, height) {
     platform::BITMAPINFO info = effect::bitmap_header(layout.width(), layout.height());
     void* raw = nullptr;
-    bitmap = platform::CreateDIBSection(memory, &info, platform::DIB_RGB_COLORS, &raw, nullptr, 0);
+    bitmap = platform::CreateDIBSection(memory, &info, platform::dib_rgb_colors, &raw, nullptr, 0);
     bits = static_cast<std::uint8_t*>(raw);
   }
   ~Section() {
@@ -76,7 +76,7 @@ TEST(WineScanLines, FromStartLineOneOnATopDownSection) {
     platform::BITMAPINFO info = effect::bitmap_header(buffer.width(), buffer.height());
     const auto lines = static_cast<platform::UINT>(c.height);
     EXPECT_EQ(platform::GetDIBits(section.memory, section.bitmap, 1, lines, buffer.data(), &info,
-                                  platform::DIB_RGB_COLORS),
+                                  platform::dib_rgb_colors),
               c.got)
         << c.height << " rows";
     EXPECT_EQ(first_bytes(buffer), c.read_rows) << c.height << " rows";
@@ -84,7 +84,7 @@ TEST(WineScanLines, FromStartLineOneOnATopDownSection) {
     for (int row = 0; row < c.height; ++row)
       buffer.row(row)[0] = static_cast<std::uint8_t>(50 + row);
     EXPECT_EQ(platform::SetDIBits(section.memory, section.bitmap, 1, lines, buffer.data(), &info,
-                                  platform::DIB_RGB_COLORS),
+                                  platform::dib_rgb_colors),
               c.set)
         << c.height << " rows";
     std::vector<int> section_rows;

@@ -21,7 +21,7 @@ struct RowSection {
   RowSection(platform::HDC dc, int width) {
     const platform::BITMAPINFO info = effect::bitmap_header(width, 1);
     void* raw = nullptr;
-    bitmap = platform::CreateDIBSection(dc, &info, platform::DIB_RGB_COLORS, &raw, nullptr, 0);
+    bitmap = platform::CreateDIBSection(dc, &info, platform::dib_rgb_colors, &raw, nullptr, 0);
     bits = static_cast<std::uint8_t*>(raw);
   }
   ~RowSection() { platform::DeleteObject(bitmap); }
@@ -42,7 +42,7 @@ std::vector<int> stretched_row(const std::vector<int>& source, int width) {
       std::fill_n(from_section.bits + 3 * x, 3, static_cast<std::uint8_t>(source[x]));
     const platform::HGDIOBJ from_old = platform::SelectObject(from, from_section.bitmap);
     const platform::HGDIOBJ to_old = platform::SelectObject(to, to_section.bitmap);
-    platform::StretchBlt(to, 0, 0, width, 1, from, 0, 0, source_width, 1, platform::SRCCOPY);
+    platform::StretchBlt(to, 0, 0, width, 1, from, 0, 0, source_width, 1, platform::srccopy);
     ::GdiFlush();
     for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x)
       row.push_back(to_section.bits[3 * x]);

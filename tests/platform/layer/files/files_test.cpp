@@ -23,7 +23,7 @@ using test_support::read_file;
 using test_support::ScratchDir;
 using test_support::write_file;
 
-constexpr UINT create_for_writing = OF_CREATE | OF_WRITE;
+constexpr UINT create_for_writing = of_create | of_write;
 constexpr std::size_t past_the_buffer = 100000;  // more than the layer keeps before it writes
 
 // For its life, files may grow to `bytes` and SIGXFSZ is ignored, so that a write past the limit
@@ -123,38 +123,38 @@ TEST_P(OpenModeTest, OpensOnlyWhatTheModeAllows) {
   const LiveHandles before = live_handles();
   const HFILE file = open(path, c.style);
   if (!c.opens) {
-    EXPECT_EQ(file, HFILE_ERROR);
+    EXPECT_EQ(file, hfile_error);
     EXPECT_EQ(live_handles(), before);
     return;
   }
   EXPECT_GT(file, 0);
-  if (c.style == OF_EXIST) {
+  if (c.style == of_exist) {
     EXPECT_EQ(live_handles(), before) << "the existence test leaves nothing open";
-    EXPECT_EQ(CloseHandle(file_handle(file)), FALSE);
+    EXPECT_EQ(CloseHandle(file_handle(file)), bool_false);
   } else {
     EXPECT_EQ(live_handles().files, before.files + 1);
-    EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
+    EXPECT_EQ(CloseHandle(file_handle(file)), bool_true);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, OpenModeTest,
     ::testing::Values(
-        OpenCase{"exist_file", Entry::regular_file, OF_EXIST, true},
-        OpenCase{"exist_missing", Entry::missing, OF_EXIST, false},
-        OpenCase{"exist_directory", Entry::directory, OF_EXIST, false},
-        OpenCase{"exist_link_to_file", Entry::link_to_file, OF_EXIST, false},
-        OpenCase{"exist_hard_link", Entry::hard_link, OF_EXIST, false},
-        OpenCase{"exist_others_file", Entry::others_file, OF_EXIST, false},
-        OpenCase{"read_file", Entry::regular_file, OF_READ, true},
-        OpenCase{"read_missing", Entry::missing, OF_READ, false},
-        OpenCase{"read_directory", Entry::directory, OF_READ, false},
-        OpenCase{"read_link_to_file", Entry::link_to_file, OF_READ, false},
-        OpenCase{"read_dangling_link", Entry::dangling_link, OF_READ, false},
-        OpenCase{"read_hard_link", Entry::hard_link, OF_READ, false},
-        OpenCase{"read_others_file", Entry::others_file, OF_READ, false},
-        OpenCase{"write_hard_link", Entry::hard_link, OF_WRITE, false},
-        OpenCase{"write_others_file", Entry::others_file, OF_WRITE, false},
+        OpenCase{"exist_file", Entry::regular_file, of_exist, true},
+        OpenCase{"exist_missing", Entry::missing, of_exist, false},
+        OpenCase{"exist_directory", Entry::directory, of_exist, false},
+        OpenCase{"exist_link_to_file", Entry::link_to_file, of_exist, false},
+        OpenCase{"exist_hard_link", Entry::hard_link, of_exist, false},
+        OpenCase{"exist_others_file", Entry::others_file, of_exist, false},
+        OpenCase{"read_file", Entry::regular_file, of_read, true},
+        OpenCase{"read_missing", Entry::missing, of_read, false},
+        OpenCase{"read_directory", Entry::directory, of_read, false},
+        OpenCase{"read_link_to_file", Entry::link_to_file, of_read, false},
+        OpenCase{"read_dangling_link", Entry::dangling_link, of_read, false},
+        OpenCase{"read_hard_link", Entry::hard_link, of_read, false},
+        OpenCase{"read_others_file", Entry::others_file, of_read, false},
+        OpenCase{"write_hard_link", Entry::hard_link, of_write, false},
+        OpenCase{"write_others_file", Entry::others_file, of_write, false},
         OpenCase{"create_new", Entry::missing, create_for_writing, true},
         OpenCase{"create_over_file", Entry::regular_file, create_for_writing, true},
         OpenCase{"create_over_directory", Entry::directory, create_for_writing, false},
@@ -168,12 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FilesTest, ASymbolicLinkInPlaceIsNotFollowed) {
   write_file(dir_.file("target"), "precious");
   fs::create_symlink(dir_.file("target"), dir_.file("Rastr.rrr"));
-  EXPECT_EQ(open(dir_.file("Rastr.rrr"), create_for_writing), HFILE_ERROR);
+  EXPECT_EQ(open(dir_.file("Rastr.rrr"), create_for_writing), hfile_error);
   EXPECT_EQ(read_file<std::string>(dir_.file("target")), "precious");
   EXPECT_TRUE(fs::is_symlink(dir_.file("Rastr.rrr")));
 
   fs::create_symlink(dir_.file("not-yet"), dir_.file("Size.sss"));
-  EXPECT_EQ(open(dir_.file("Size.sss"), create_for_writing), HFILE_ERROR);
+  EXPECT_EQ(open(dir_.file("Size.sss"), create_for_writing), hfile_error);
   EXPECT_FALSE(fs::exists(dir_.file("not-yet"))) << "nothing was made at the link's target";
 }
 
@@ -182,7 +182,7 @@ TEST_F(FilesTest, AWrittenFileIsTheUsersAloneAndStartsEmpty) {
   const HFILE fresh = open(dir_.file("fresh"), create_for_writing);
   ::umask(old_mask);
   ASSERT_GT(fresh, 0);
-  EXPECT_EQ(CloseHandle(file_handle(fresh)), TRUE);
+  EXPECT_EQ(CloseHandle(file_handle(fresh)), bool_true);
   EXPECT_EQ(fs::status(dir_.file("fresh")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
 
@@ -191,7 +191,7 @@ TEST_F(FilesTest, AWrittenFileIsTheUsersAloneAndStartsEmpty) {
                   fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
   const HFILE old = open(dir_.file("old"), create_for_writing);
   ASSERT_GT(old, 0);
-  EXPECT_EQ(CloseHandle(file_handle(old)), TRUE);
+  EXPECT_EQ(CloseHandle(file_handle(old)), bool_true);
   EXPECT_EQ(fs::status(dir_.file("old")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(fs::file_size(dir_.file("old")), 0u);
@@ -206,10 +206,10 @@ TEST_F(FilesTest, APathMayHold127CharactersNotMore) {
 
   const HFILE file = open(longest, create_for_writing);
   EXPECT_GT(file, 0);
-  EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
-  EXPECT_EQ(open(too_long, create_for_writing), HFILE_ERROR);
+  EXPECT_EQ(CloseHandle(file_handle(file)), bool_true);
+  EXPECT_EQ(open(too_long, create_for_writing), hfile_error);
   EXPECT_FALSE(fs::exists(too_long));
-  EXPECT_EQ(open(std::string(), create_for_writing), HFILE_ERROR);
+  EXPECT_EQ(open(std::string(), create_for_writing), hfile_error);
 }
 
 TEST_F(FilesTest, ABackslashIsASeparatorAndTwoActAsOne) {
@@ -218,7 +218,7 @@ TEST_F(FilesTest, ABackslashIsASeparatorAndTwoActAsOne) {
   for (const std::string& path :
        {dir_.path() + "/\\Size.sss", dir_.path() + "\\\\Size.sss", dir_.path() + "\\Size.sss"}) {
     SCOPED_TRACE(path);
-    EXPECT_GT(OpenFile(path.c_str(), &info, OF_EXIST), 0);
+    EXPECT_GT(OpenFile(path.c_str(), &info, of_exist), 0);
     EXPECT_EQ(std::string(info.szPathName), dir_.file("Size.sss"));
   }
 }
@@ -230,13 +230,13 @@ TEST_F(FilesTest, WritesReachTheFileWhenItIsClosed) {
   std::string expected;
   for (int i = 0; i < 3; ++i) {
     const std::string field(static_cast<std::size_t>(1 + i), static_cast<char>('a' + i));
-    EXPECT_EQ(write(file, field), TRUE);
+    EXPECT_EQ(write(file, field), bool_true);
     expected += field;
   }
   EXPECT_FALSE(fs::exists(path)) << "the file appears whole at close";
-  EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
+  EXPECT_EQ(CloseHandle(file_handle(file)), bool_true);
   EXPECT_EQ(read_file<std::string>(path), expected);
-  EXPECT_EQ(CloseHandle(file_handle(file)), FALSE) << "closed already";
+  EXPECT_EQ(CloseHandle(file_handle(file)), bool_false) << "closed already";
 }
 
 TEST_F(FilesTest, ManyTinyWritesAndOneLargeOneKeepTheirOrder) {
@@ -250,11 +250,11 @@ TEST_F(FilesTest, ManyTinyWritesAndOneLargeOneKeepTheirOrder) {
     expected += byte;
   }
   const std::string large(200000, 'L');
-  EXPECT_EQ(write(file, large), TRUE);
+  EXPECT_EQ(write(file, large), bool_true);
   expected += large;
-  EXPECT_EQ(write(file, "end"), TRUE);
+  EXPECT_EQ(write(file, "end"), bool_true);
   expected += "end";
-  EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
+  EXPECT_EQ(CloseHandle(file_handle(file)), bool_true);
   EXPECT_EQ(read_file<std::string>(path), expected);
 }
 
@@ -263,23 +263,24 @@ TEST_F(FilesTest, ReadsReportTheBytesDoneAndTheEnd) {
   stored[0] = 'A';
   stored.back() = 'Z';
   write_file(dir_.file("stored"), stored);
-  const HFILE file = open(dir_.file("stored"), OF_READ);
+  const HFILE file = open(dir_.file("stored"), of_read);
   ASSERT_GT(file, 0);
   const HANDLE handle = file_handle(file);
 
   char small[2] = {};
   DWORD done = 0;
-  EXPECT_EQ(ReadFile(handle, small, 2, &done, nullptr), TRUE);
+  EXPECT_EQ(ReadFile(handle, small, 2, &done, nullptr), bool_true);
   EXPECT_EQ(done, 2u);
   EXPECT_EQ(small[0], 'A');
   std::string rest(stored.size(), '\0');
-  EXPECT_EQ(ReadFile(handle, rest.data(), static_cast<DWORD>(rest.size()), &done, nullptr), TRUE);
+  EXPECT_EQ(ReadFile(handle, rest.data(), static_cast<DWORD>(rest.size()), &done, nullptr),
+            bool_true);
   EXPECT_EQ(done, stored.size() - 2) << "fewer at the end";
   EXPECT_EQ(rest.substr(0, done), stored.substr(2));
-  EXPECT_EQ(ReadFile(handle, small, 2, &done, nullptr), TRUE);
+  EXPECT_EQ(ReadFile(handle, small, 2, &done, nullptr), bool_true);
   EXPECT_EQ(done, 0u);
-  EXPECT_EQ(WriteFile(handle, "x", 1, &done, nullptr), FALSE) << "opened for reading";
-  EXPECT_EQ(CloseHandle(handle), TRUE);
+  EXPECT_EQ(WriteFile(handle, "x", 1, &done, nullptr), bool_false) << "opened for reading";
+  EXPECT_EQ(CloseHandle(handle), bool_true);
   EXPECT_EQ(read_file<std::string>(dir_.file("stored")), stored);
 }
 
@@ -288,28 +289,28 @@ TEST_F(FilesTest, AWriteOnlyFileCannotBeReadAndBadHandlesFail) {
   ASSERT_GT(file, 0);
   char byte = 0;
   DWORD done = 7;
-  EXPECT_EQ(ReadFile(file_handle(file), &byte, 1, &done, nullptr), FALSE);
+  EXPECT_EQ(ReadFile(file_handle(file), &byte, 1, &done, nullptr), bool_false);
   EXPECT_EQ(done, 0u);
-  EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
-  EXPECT_EQ(WriteFile(file_handle(file), "x", 1, &done, nullptr), FALSE);
-  EXPECT_EQ(ReadFile(nullptr, &byte, 1, &done, nullptr), FALSE);
-  EXPECT_EQ(CloseHandle(nullptr), FALSE);
-  EXPECT_EQ(OpenFile(nullptr, nullptr, OF_EXIST), HFILE_ERROR);
+  EXPECT_EQ(CloseHandle(file_handle(file)), bool_true);
+  EXPECT_EQ(WriteFile(file_handle(file), "x", 1, &done, nullptr), bool_false);
+  EXPECT_EQ(ReadFile(nullptr, &byte, 1, &done, nullptr), bool_false);
+  EXPECT_EQ(CloseHandle(nullptr), bool_false);
+  EXPECT_EQ(OpenFile(nullptr, nullptr, of_exist), hfile_error);
 }
 
 // The file may grow to 4 bytes only: the bytes wait in the buffer, so the loss shows at close.
 TEST_F(FilesTest, AFailedFlushIsReportedByCloseHandle) {
   const HFILE file = open(dir_.file("limited"), create_for_writing);
   ASSERT_GT(file, 0);
-  EXPECT_EQ(write(file, "0123456789"), TRUE);
+  EXPECT_EQ(write(file, "0123456789"), bool_true);
 
-  BOOL closed = TRUE;
+  BOOL closed = bool_true;
   {
     const FileSizeLimit limit(4);
     closed = CloseHandle(file_handle(file));
   }
 
-  EXPECT_EQ(closed, FALSE);
+  EXPECT_EQ(closed, bool_false);
 }
 
 // Two runs storing their pictures in one file once left a file half of one, half of the other.
@@ -322,15 +323,15 @@ TEST_F(FilesTest, CreatingReplacesTheOldFileWholeAtCloseAndReadersSeeOneWholeFil
   ASSERT_GT(first, 0);
   ASSERT_GT(second, 0);
   const std::string a(past_the_buffer + 10, 'a'), b(past_the_buffer + 20, 'b');
-  EXPECT_EQ(write(first, a), TRUE);
-  EXPECT_EQ(write(second, b), TRUE);
+  EXPECT_EQ(write(first, a), bool_true);
+  EXPECT_EQ(write(second, b), bool_true);
   EXPECT_EQ(read_file<std::string>(path), old_contents) << "nothing reaches the file before close";
 
-  const HFILE reader = open(path, OF_READ);
+  const HFILE reader = open(path, of_read);
   ASSERT_GT(reader, 0);
-  EXPECT_EQ(CloseHandle(file_handle(second)), TRUE);
+  EXPECT_EQ(CloseHandle(file_handle(second)), bool_true);
   EXPECT_EQ(read_file<std::string>(path), b);
-  EXPECT_EQ(CloseHandle(file_handle(first)), TRUE);
+  EXPECT_EQ(CloseHandle(file_handle(first)), bool_true);
   EXPECT_EQ(read_file<std::string>(path), a) << "the last one closed is the file, whole";
 
   // A reader that opened the old file reads all of it, whatever took its place meanwhile.
@@ -338,9 +339,9 @@ TEST_F(FilesTest, CreatingReplacesTheOldFileWholeAtCloseAndReadersSeeOneWholeFil
   DWORD done = 0;
   EXPECT_EQ(
       ReadFile(file_handle(reader), seen.data(), static_cast<DWORD>(seen.size()), &done, nullptr),
-      TRUE);
+      bool_true);
   EXPECT_EQ(seen.substr(0, done), old_contents);
-  EXPECT_EQ(CloseHandle(file_handle(reader)), TRUE);
+  EXPECT_EQ(CloseHandle(file_handle(reader)), bool_true);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1)
       << "no temporary file is left";
 }
@@ -352,8 +353,8 @@ TEST_F(FilesTest, AWriteThatFailsLeavesTheOldFileAndNoTemporaryOne) {
   const HFILE file = open(path, create_for_writing);
   ASSERT_GT(file, 0);
 
-  BOOL written = TRUE;
-  BOOL closed = TRUE;
+  BOOL written = bool_true;
+  BOOL closed = bool_true;
   {
     const FileSizeLimit limit(4096);
     const std::string large(3 * past_the_buffer, 'n');
@@ -361,8 +362,8 @@ TEST_F(FilesTest, AWriteThatFailsLeavesTheOldFileAndNoTemporaryOne) {
     closed = CloseHandle(file_handle(file));
   }
 
-  EXPECT_EQ(written, FALSE);
-  EXPECT_EQ(closed, FALSE);
+  EXPECT_EQ(written, bool_false);
+  EXPECT_EQ(closed, bool_false);
   EXPECT_EQ(read_file<std::string>(path), "old picture");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
@@ -371,8 +372,8 @@ TEST_F(FilesTest, AWriteThatFailsLeavesTheOldFileAndNoTemporaryOne) {
 TEST_F(FilesTest, AFileSharedWithAnotherNameIsNeitherReadNorWrittenThrough) {
   write_file(dir_.file("elsewhere"), "precious");
   fs::create_hard_link(dir_.file("elsewhere"), dir_.file("Size.sss"));
-  EXPECT_EQ(open(dir_.file("Size.sss"), create_for_writing), HFILE_ERROR);
-  EXPECT_EQ(open(dir_.file("Size.sss"), OF_READ), HFILE_ERROR);
+  EXPECT_EQ(open(dir_.file("Size.sss"), create_for_writing), hfile_error);
+  EXPECT_EQ(open(dir_.file("Size.sss"), of_read), hfile_error);
   EXPECT_EQ(read_file<std::string>(dir_.file("elsewhere")), "precious");
   EXPECT_EQ(fs::hard_link_count(dir_.file("elsewhere")), 2u);
 }

@@ -27,8 +27,8 @@ class StoredPairScope : public ::testing::Test {
   std::string store() const { return dir.path() + "/"; }
   void create(const std::string& name, const std::string& text) {
     OFSTRUCT info{};
-    const HFILE file = OpenFile((store() + "\\" + name).c_str(), &info, OF_CREATE | OF_WRITE);
-    ASSERT_NE(file, HFILE_ERROR);
+    const HFILE file = OpenFile((store() + "\\" + name).c_str(), &info, of_create | of_write);
+    ASSERT_NE(file, hfile_error);
     DWORD done = 0;
     WriteFile(file_handle(file), text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
     EXPECT_TRUE(CloseHandle(file_handle(file)));
@@ -75,8 +75,8 @@ TEST_F(StoredPairScope, TheStoresOwnNamesOpenNoFile) {
   for (const char* name : {".twirlix-pair.lock", ".twirlix-pair.journal", ".twirlix-pair.old-0"}) {
     SCOPED_TRACE(name);
     OFSTRUCT info{};
-    EXPECT_EQ(OpenFile((store() + "\\" + name).c_str(), &info, OF_CREATE | OF_WRITE), HFILE_ERROR);
-    EXPECT_EQ(OpenFile((store() + "\\" + name).c_str(), &info, OF_EXIST), HFILE_ERROR);
+    EXPECT_EQ(OpenFile((store() + "\\" + name).c_str(), &info, of_create | of_write), hfile_error);
+    EXPECT_EQ(OpenFile((store() + "\\" + name).c_str(), &info, of_exist), hfile_error);
   }
 }
 

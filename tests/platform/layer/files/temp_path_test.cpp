@@ -67,9 +67,9 @@ TEST_F(TempPathTest, TheDirectoryJoinedWithABackslashNameOpens) {
   const TmpDirEnv tmpdir(dir.path().c_str());
   const std::string path = temp_path() + "\\" + "Size.sss";  // as the component joins them
   OFSTRUCT info{};
-  const HFILE file = OpenFile(path.c_str(), &info, OF_CREATE | OF_WRITE);
+  const HFILE file = OpenFile(path.c_str(), &info, of_create | of_write);
   ASSERT_GT(file, 0);
-  EXPECT_EQ(CloseHandle(file_handle(file)), TRUE);
+  EXPECT_EQ(CloseHandle(file_handle(file)), bool_true);
   EXPECT_TRUE(fs::is_regular_file(dir.file("Size.sss")));
 }
 

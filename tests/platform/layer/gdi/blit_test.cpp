@@ -32,7 +32,7 @@ TEST_P(ScreenCaptureTest, TakesWhatLiesOnTheScreenAndLeavesTheRest) {
   target.fill(marker);
   const HGDIOBJ stock = SelectObject(memory.get(), target.get());
 
-  EXPECT_EQ(BitBlt(memory.get(), 0, 0, 4, 3, screen.get(), c.x, c.y, SRCCOPY), TRUE);
+  EXPECT_EQ(BitBlt(memory.get(), 0, 0, 4, 3, screen.get(), c.x, c.y, srccopy), bool_true);
   SelectObject(memory.get(), stock);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 4; ++x) {
@@ -61,7 +61,7 @@ TEST_F(BitBltTest, PaintsOnlyWhatFallsOnTheScreen) {
   source.fill(marker);
   const HGDIOBJ stock = SelectObject(memory.get(), source.get());
 
-  EXPECT_EQ(BitBlt(screen.get(), -2, 4, 4, 3, memory.get(), 0, 0, SRCCOPY), TRUE);
+  EXPECT_EQ(BitBlt(screen.get(), -2, 4, 4, 3, memory.get(), 0, 0, srccopy), bool_true);
   SelectObject(memory.get(), stock);
   const Surface shown = display().snapshot();
   for (int y = 0; y < 6; ++y)
@@ -84,7 +84,7 @@ TEST_F(BitBltTest, CopiesBetweenMemoryContextsInsideBothBitmaps) {
 
   // Target pixel (x, y) takes source pixel (x + 1, y + 1): target column 0 and row 3 have no
   // source pixel and keep their bytes.
-  EXPECT_EQ(BitBlt(to.get(), 1, -1, 4, 4, from.get(), 2, 0, SRCCOPY), TRUE);
+  EXPECT_EQ(BitBlt(to.get(), 1, -1, 4, 4, from.get(), 2, 0, srccopy), bool_true);
   SelectObject(from.get(), stock_from);
   SelectObject(to.get(), stock_to);
   const Color m = marker;
@@ -106,7 +106,7 @@ TEST_F(BitBltTest, CopiesWithinOneContextAsIfThroughACopy) {
   const HGDIOBJ stock = SelectObject(dc.get(), square.get());
 
   // Down and to the right by one: every source pixel is read before it is overwritten.
-  EXPECT_EQ(BitBlt(dc.get(), 1, 1, 2, 2, dc.get(), 0, 0, SRCCOPY), TRUE);
+  EXPECT_EQ(BitBlt(dc.get(), 1, 1, 2, 2, dc.get(), 0, 0, srccopy), bool_true);
   SelectObject(dc.get(), stock);
   const Color expected[3][3] = {
       {pattern(0, 0), pattern(1, 0), pattern(2, 0)},
@@ -120,13 +120,13 @@ TEST_F(BitBltTest, CopiesWithinOneContextAsIfThroughACopy) {
 TEST_F(BitBltTest, TheStockBitmapIsOneBlackPixelThatKeepsNothing) {
   ScreenDc screen;
   MemoryDc fresh(screen.get());
-  EXPECT_EQ(BitBlt(screen.get(), 3, 2, 2, 2, fresh.get(), 0, 0, SRCCOPY), TRUE);
+  EXPECT_EQ(BitBlt(screen.get(), 3, 2, 2, 2, fresh.get(), 0, 0, srccopy), bool_true);
   Surface expected = pattern_surface(8, 6);
   expected.set_pixel(3, 2, Color{});
   EXPECT_EQ(display().snapshot(), expected);
 
-  EXPECT_EQ(BitBlt(fresh.get(), 0, 0, 1, 1, screen.get(), 0, 0, SRCCOPY), TRUE);
-  EXPECT_EQ(BitBlt(screen.get(), 4, 2, 1, 1, fresh.get(), 0, 0, SRCCOPY), TRUE);
+  EXPECT_EQ(BitBlt(fresh.get(), 0, 0, 1, 1, screen.get(), 0, 0, srccopy), bool_true);
+  EXPECT_EQ(BitBlt(screen.get(), 4, 2, 1, 1, fresh.get(), 0, 0, srccopy), bool_true);
   EXPECT_EQ(display().snapshot().pixel(4, 2), Color{}) << "still black";
 }
 
@@ -139,11 +139,11 @@ TEST_F(BitBltTest, RefusesOtherOperationsEmptySizesAndMissingContexts) {
   const HDC m = memory.get(), s = screen.get();
   constexpr DWORD srcpaint = 0x00EE0086;
 
-  EXPECT_EQ(BitBlt(m, 0, 0, 2, 2, s, 0, 0, srcpaint), FALSE);
-  EXPECT_EQ(BitBlt(m, 0, 0, 0, 2, s, 0, 0, SRCCOPY), FALSE);
-  EXPECT_EQ(BitBlt(m, 0, 0, 2, -1, s, 0, 0, SRCCOPY), FALSE);
-  EXPECT_EQ(BitBlt(m, 0, 0, 2, 2, nullptr, 0, 0, SRCCOPY), FALSE);
-  EXPECT_EQ(BitBlt(nullptr, 0, 0, 2, 2, s, 0, 0, SRCCOPY), FALSE);
+  EXPECT_EQ(BitBlt(m, 0, 0, 2, 2, s, 0, 0, srcpaint), bool_false);
+  EXPECT_EQ(BitBlt(m, 0, 0, 0, 2, s, 0, 0, srccopy), bool_false);
+  EXPECT_EQ(BitBlt(m, 0, 0, 2, -1, s, 0, 0, srccopy), bool_false);
+  EXPECT_EQ(BitBlt(m, 0, 0, 2, 2, nullptr, 0, 0, srccopy), bool_false);
+  EXPECT_EQ(BitBlt(nullptr, 0, 0, 2, 2, s, 0, 0, srccopy), bool_false);
   SelectObject(m, stock);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x) EXPECT_EQ(target.pixel(x, y), marker);
@@ -157,7 +157,7 @@ TEST_F(BitBltTest, AScreenContextDrawsOnTheDisplayInPlaceAtEachCall) {
   const HGDIOBJ stock = SelectObject(memory.get(), source.get());
   {
     DisplayScope other(make_headless_display(3, 3));
-    EXPECT_EQ(BitBlt(screen.get(), 2, 2, 1, 1, memory.get(), 0, 0, SRCCOPY), TRUE);
+    EXPECT_EQ(BitBlt(screen.get(), 2, 2, 1, 1, memory.get(), 0, 0, srccopy), bool_true);
     EXPECT_EQ(current_display().snapshot().pixel(2, 2), marker);
   }
   SelectObject(memory.get(), stock);

@@ -58,12 +58,12 @@ TEST_F(DeviceContextTest, RefusesToDeleteASelectedBitmap) {
     Section section(dc.get(), 3, 2);
     const HGDIOBJ stock = SelectObject(dc.get(), section.get());
 
-    EXPECT_EQ(DeleteObject(section.get()), FALSE);
+    EXPECT_EQ(DeleteObject(section.get()), bool_false);
     EXPECT_EQ(live_handles().bitmaps, before.bitmaps + 1) << "the bitmap stays alive";
-    EXPECT_EQ(BitBlt(screen.get(), 0, 0, 3, 2, dc.get(), 0, 0, SRCCOPY), TRUE) << "and usable";
+    EXPECT_EQ(BitBlt(screen.get(), 0, 0, 3, 2, dc.get(), 0, 0, srccopy), bool_true) << "and usable";
 
     SelectObject(dc.get(), stock);
-    EXPECT_EQ(DeleteObject(stock), FALSE) << "the stock bitmap is no live bitmap";
+    EXPECT_EQ(DeleteObject(stock), bool_false) << "the stock bitmap is no live bitmap";
   }
   EXPECT_EQ(live_handles(), before);
 }
@@ -73,13 +73,13 @@ TEST_F(DeviceContextTest, DeleteDcLetsGoOfItsBitmap) {
   const HDC dc = CreateCompatibleDC(screen.get());
   const BITMAPINFO info = header(2, 2);
   void* bits = nullptr;
-  const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HBITMAP bitmap = CreateDIBSection(dc, &info, dib_rgb_colors, &bits, nullptr, 0);
   SelectObject(dc, bitmap);
 
-  EXPECT_EQ(DeleteDC(dc), TRUE);
-  EXPECT_EQ(DeleteDC(dc), FALSE) << "gone already";
-  EXPECT_EQ(DeleteObject(bitmap), TRUE);
-  EXPECT_EQ(DeleteObject(bitmap), FALSE);
+  EXPECT_EQ(DeleteDC(dc), bool_true);
+  EXPECT_EQ(DeleteDC(dc), bool_false) << "gone already";
+  EXPECT_EQ(DeleteObject(bitmap), bool_true);
+  EXPECT_EQ(DeleteObject(bitmap), bool_false);
 }
 
 TEST_F(DeviceContextTest, HandlesOfTheWrongKindFail) {
@@ -89,15 +89,15 @@ TEST_F(DeviceContextTest, HandlesOfTheWrongKindFail) {
   const HDC bitmap_as_dc = reinterpret_cast<HDC>(section.get());
   const LiveHandles before = live_handles();
 
-  EXPECT_EQ(DeleteDC(bitmap_as_dc), FALSE);
-  EXPECT_EQ(DeleteDC(screen.get()), FALSE) << "a screen context is released, not deleted";
+  EXPECT_EQ(DeleteDC(bitmap_as_dc), bool_false);
+  EXPECT_EQ(DeleteDC(screen.get()), bool_false) << "a screen context is released, not deleted";
   EXPECT_EQ(ReleaseDC(nullptr, memory.get()), 0) << "a memory context is deleted, not released";
-  EXPECT_EQ(DeleteObject(memory.get()), FALSE);
-  EXPECT_EQ(CloseHandle(memory.get()), FALSE);
+  EXPECT_EQ(DeleteObject(memory.get()), bool_false);
+  EXPECT_EQ(CloseHandle(memory.get()), bool_false);
   EXPECT_EQ(SaveDC(bitmap_as_dc), 0);
   EXPECT_EQ(CreateCompatibleDC(bitmap_as_dc), nullptr);
   EXPECT_EQ(CreateCompatibleDC(nullptr), nullptr);
-  EXPECT_EQ(BitBlt(bitmap_as_dc, 0, 0, 1, 1, screen.get(), 0, 0, SRCCOPY), FALSE);
+  EXPECT_EQ(BitBlt(bitmap_as_dc, 0, 0, 1, 1, screen.get(), 0, 0, srccopy), bool_false);
   EXPECT_EQ(live_handles(), before) << "nothing was freed or made";
 }
 
@@ -155,10 +155,10 @@ TEST_P(RestoreDcTest, RestoresTheBitmapOfTheLevelAndDropsLaterLevels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, RestoreDcTest,
-    ::testing::Values(RestoreCase{1, TRUE, 'x', 1}, RestoreCase{2, TRUE, 'y', 2},
-                      RestoreCase{3, TRUE, 'z', 3}, RestoreCase{-1, TRUE, 'z', 3},
-                      RestoreCase{-3, TRUE, 'x', 1}, RestoreCase{0, FALSE, 'w', 4},
-                      RestoreCase{4, FALSE, 'w', 4}, RestoreCase{-4, FALSE, 'w', 4}),
+    ::testing::Values(RestoreCase{1, bool_true, 'x', 1}, RestoreCase{2, bool_true, 'y', 2},
+                      RestoreCase{3, bool_true, 'z', 3}, RestoreCase{-1, bool_true, 'z', 3},
+                      RestoreCase{-3, bool_true, 'x', 1}, RestoreCase{0, bool_false, 'w', 4},
+                      RestoreCase{4, bool_false, 'w', 4}, RestoreCase{-4, bool_false, 'w', 4}),
     twirlix_test::NameFromPrintTo());
 
 TEST_F(DeviceContextTest, RestoreObeysTheSelectionRule) {
@@ -171,11 +171,12 @@ TEST_F(DeviceContextTest, RestoreObeysTheSelectionRule) {
   SelectObject(dc.get(), stock);
   SelectObject(other.get(), saved.get());
 
-  EXPECT_EQ(RestoreDC(dc.get(), level), FALSE) << "the saved bitmap is held by another context";
+  EXPECT_EQ(RestoreDC(dc.get(), level), bool_false)
+      << "the saved bitmap is held by another context";
   EXPECT_EQ(SelectObject(dc.get(), stock), stock) << "nothing changed";
 
   SelectObject(other.get(), stock);
-  EXPECT_EQ(RestoreDC(dc.get(), level), TRUE);
+  EXPECT_EQ(RestoreDC(dc.get(), level), bool_true);
   EXPECT_EQ(SelectObject(dc.get(), stock), saved.get());
 }
 
@@ -184,13 +185,13 @@ TEST_F(DeviceContextTest, RestoreFailsWhenTheSavedBitmapIsGone) {
   MemoryDc dc(screen.get());
   const BITMAPINFO info = header(1, 1);
   void* bits = nullptr;
-  const HBITMAP gone = CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HBITMAP gone = CreateDIBSection(dc.get(), &info, dib_rgb_colors, &bits, nullptr, 0);
   const HGDIOBJ stock = SelectObject(dc.get(), gone);
   const int level = SaveDC(dc.get());
   SelectObject(dc.get(), stock);
-  ASSERT_EQ(DeleteObject(gone), TRUE);
+  ASSERT_EQ(DeleteObject(gone), bool_true);
 
-  EXPECT_EQ(RestoreDC(dc.get(), level), FALSE);
+  EXPECT_EQ(RestoreDC(dc.get(), level), bool_false);
   EXPECT_EQ(SelectObject(dc.get(), stock), stock);
 }
 

@@ -15,12 +15,12 @@ TEST_F(DibSectionTest, StartsAllZeroAndGivesItsMemory) {
   ScreenDc screen;
   const BITMAPINFO info = header(5, 3);
   void* bits = nullptr;
-  const HBITMAP bitmap = CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HBITMAP bitmap = CreateDIBSection(screen.get(), &info, dib_rgb_colors, &bits, nullptr, 0);
   ASSERT_NE(bitmap, nullptr);
   ASSERT_NE(bits, nullptr);
   const auto* bytes = static_cast<const std::uint8_t*>(bits);
   for (std::size_t i = 0; i < dib_stride(5) * 3; ++i) EXPECT_EQ(bytes[i], 0) << "byte " << i;
-  EXPECT_EQ(DeleteObject(bitmap), TRUE);
+  EXPECT_EQ(DeleteObject(bitmap), bool_true);
 }
 
 // Sections come and go every frame, and the layer makes new ones from the memory of those it
@@ -44,15 +44,15 @@ TEST_P(DibSectionReuseTest, StartsAllZeroAfterAnEarlierSectionFilledTheSameMemor
     {
       const BITMAPINFO earlier = header(7, 5);
       void* bits = nullptr;
-      const HBITMAP dirty = CreateDIBSection(dc.get(), &earlier, DIB_RGB_COLORS, &bits, nullptr, 0);
+      const HBITMAP dirty = CreateDIBSection(dc.get(), &earlier, dib_rgb_colors, &bits, nullptr, 0);
       ASSERT_NE(dirty, nullptr);
       std::memset(bits, 0xA5, dib_stride(7) * 5);
-      ASSERT_EQ(DeleteObject(dirty), TRUE);
+      ASSERT_EQ(DeleteObject(dirty), bool_true);
     }
     const Reuse& c = GetParam();
     BITMAPINFO info = header(c.width, c.height);
     void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP bitmap = CreateDIBSection(dc.get(), &info, dib_rgb_colors, &bits, nullptr, 0);
     ASSERT_NE(bitmap, nullptr);
     const auto* bytes = static_cast<const std::uint8_t*>(bits);
     const std::size_t size =
@@ -61,13 +61,13 @@ TEST_P(DibSectionReuseTest, StartsAllZeroAfterAnEarlierSectionFilledTheSameMemor
       ASSERT_EQ(bytes[i], 0) << "round " << round << ", byte " << i;
     std::vector<std::uint8_t> rows(size, 0xFF);
     EXPECT_EQ(GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(c.height), rows.data(), &info,
-                        DIB_RGB_COLORS),
+                        dib_rgb_colors),
               c.height);
     const std::size_t stride = dib_stride(static_cast<std::uint64_t>(c.width));
     for (std::size_t y = 0; y < static_cast<std::size_t>(c.height); ++y)
       for (std::size_t x = 0; x < 3 * static_cast<std::size_t>(c.width); ++x)
         ASSERT_EQ(rows[y * stride + x], 0);
-    ASSERT_EQ(DeleteObject(bitmap), TRUE);
+    ASSERT_EQ(DeleteObject(bitmap), bool_true);
   }
 }
 
@@ -90,7 +90,7 @@ class DibSectionRefusalTest : public LayerTest, public ::testing::WithParamInter
 TEST_P(DibSectionRefusalTest, GivesNullAndNoMemory) {
   ScreenDc screen;
   BITMAPINFO info = header(4, 4);
-  UINT usage = DIB_RGB_COLORS;
+  UINT usage = dib_rgb_colors;
   bool mapped = false;
   GetParam().spoil(info, usage, mapped);
   int mapping = 0;
@@ -131,9 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DibSectionTest, NeedsALiveContext) {
   const BITMAPINFO info = header(2, 2);
   void* bits = nullptr;
-  EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  EXPECT_EQ(CreateDIBSection(nullptr, &info, dib_rgb_colors, &bits, nullptr, 0), nullptr);
   ScreenDc screen;
-  EXPECT_EQ(CreateDIBSection(screen.get(), nullptr, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  EXPECT_EQ(CreateDIBSection(screen.get(), nullptr, dib_rgb_colors, &bits, nullptr, 0), nullptr);
 }
 
 TEST_F(DibSectionTest, EveryCallOnANullBitmapFails) {
@@ -142,9 +142,9 @@ TEST_F(DibSectionTest, EveryCallOnANullBitmapFails) {
   BITMAPINFO info = header(1, 1);
   std::uint8_t buffer[4] = {};
   EXPECT_EQ(SelectObject(dc.get(), nullptr), nullptr);
-  EXPECT_EQ(DeleteObject(nullptr), FALSE);
-  EXPECT_EQ(GetDIBits(dc.get(), nullptr, 0, 1, buffer, &info, DIB_RGB_COLORS), 0);
-  EXPECT_EQ(SetDIBits(dc.get(), nullptr, 0, 1, buffer, &info, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(DeleteObject(nullptr), bool_false);
+  EXPECT_EQ(GetDIBits(dc.get(), nullptr, 0, 1, buffer, &info, dib_rgb_colors), 0);
+  EXPECT_EQ(SetDIBits(dc.get(), nullptr, 0, 1, buffer, &info, dib_rgb_colors), 0);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_P(ScanLineTest, GetDIBitsMovesTheRowsOfTheScanLines) {
   std::vector<std::uint8_t> buffer = buffer_of(width, c.height, marker);
 
   EXPECT_EQ(
-      GetDIBits(dc.get(), section.get(), c.start, c.count, buffer.data(), &info, DIB_RGB_COLORS),
+      GetDIBits(dc.get(), section.get(), c.start, c.count, buffer.data(), &info, dib_rgb_colors),
       static_cast<int>(c.rows.size()));
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < width; ++x)
@@ -68,7 +68,7 @@ TEST_P(ScanLineTest, SetDIBitsMovesTheRowsOfTheScanLines) {
   const Surface picture = pattern_surface(width, c.height);
 
   EXPECT_EQ(
-      SetDIBits(dc.get(), section.get(), c.start, c.count, picture.data(), &info, DIB_RGB_COLORS),
+      SetDIBits(dc.get(), section.get(), c.start, c.count, picture.data(), &info, dib_rgb_colors),
       static_cast<int>(c.rows.size()));
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < width; ++x)
@@ -99,13 +99,13 @@ TEST_F(DibTransferTest, RefusesABitmapSelectedIntoAnyContext) {
   const HGDIOBJ stock = SelectObject(holder.get(), section.get());
 
   for (const HDC dc : {holder.get(), reader.get()}) {
-    EXPECT_EQ(GetDIBits(dc, section.get(), 1, 3, buffer.data(), &info, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(GetDIBits(dc, section.get(), 1, 3, buffer.data(), &info, dib_rgb_colors), 0);
     EXPECT_EQ(buffer, untouched);
-    EXPECT_EQ(SetDIBits(dc, section.get(), 1, 3, buffer.data(), &info, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(SetDIBits(dc, section.get(), 1, 3, buffer.data(), &info, dib_rgb_colors), 0);
   }
   SelectObject(holder.get(), stock);
   EXPECT_EQ(section.pixel(1, 0), pattern(1, 0)) << "SetDIBits changed nothing";
-  EXPECT_EQ(GetDIBits(reader.get(), section.get(), 1, 3, buffer.data(), &info, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(GetDIBits(reader.get(), section.get(), 1, 3, buffer.data(), &info, dib_rgb_colors), 2);
 }
 
 TEST_F(DibTransferTest, RefusesAHeaderOfAnotherSizeOrLayoutAndAMissingContext) {
@@ -115,7 +115,7 @@ TEST_F(DibTransferTest, RefusesAHeaderOfAnotherSizeOrLayoutAndAMissingContext) {
   std::vector<std::uint8_t> buffer = buffer_of(4, 4, marker);  // large enough for every header
   const std::vector<std::uint8_t> untouched = buffer;
   const auto get = [&](HDC context, BITMAPINFO info) {
-    return GetDIBits(context, section.get(), 0, 3, buffer.data(), &info, DIB_RGB_COLORS);
+    return GetDIBits(context, section.get(), 0, 3, buffer.data(), &info, dib_rgb_colors);
   };
   BITMAPINFO bottom_up = header(2, 3);
   bottom_up.bmiHeader.biHeight = 3;
@@ -130,8 +130,8 @@ TEST_F(DibTransferTest, RefusesAHeaderOfAnotherSizeOrLayoutAndAMissingContext) {
   EXPECT_EQ(get(reinterpret_cast<HDC>(section.get()), header(2, 3)), 0);
   EXPECT_EQ(buffer, untouched);
   BITMAPINFO info = header(2, 3);
-  EXPECT_EQ(GetDIBits(dc.get(), section.get(), 0, 3, nullptr, &info, DIB_RGB_COLORS), 0);
-  EXPECT_EQ(GetDIBits(dc.get(), section.get(), 0, 3, buffer.data(), nullptr, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(GetDIBits(dc.get(), section.get(), 0, 3, nullptr, &info, dib_rgb_colors), 0);
+  EXPECT_EQ(GetDIBits(dc.get(), section.get(), 0, 3, buffer.data(), nullptr, dib_rgb_colors), 0);
 }
 
 TEST_F(DibTransferTest, SetDIBitsKeepsTheSectionsRowPaddingZero) {
@@ -139,10 +139,10 @@ TEST_F(DibTransferTest, SetDIBitsKeepsTheSectionsRowPaddingZero) {
   MemoryDc dc(screen.get());
   const BITMAPINFO info = header(1, 2);  // 3 pixel bytes and 1 padding byte per row
   void* bits = nullptr;
-  const HBITMAP section = CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HBITMAP section = CreateDIBSection(dc.get(), &info, dib_rgb_colors, &bits, nullptr, 0);
   const std::uint8_t rows[8] = {1, 2, 3, 0xFF, 4, 5, 6, 0xFF};
 
-  EXPECT_EQ(SetDIBits(dc.get(), section, 0, 2, rows, &info, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(SetDIBits(dc.get(), section, 0, 2, rows, &info, dib_rgb_colors), 2);
   const auto* bytes = static_cast<const std::uint8_t*>(bits);
   EXPECT_EQ(bytes[3], 0);
   EXPECT_EQ(bytes[7], 0);

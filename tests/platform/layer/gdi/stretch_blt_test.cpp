@@ -35,8 +35,8 @@ TEST_P(StretchMappingTest, TakesTheSourcePixelUnderEachTargetPixelCentre) {
   const HGDIOBJ stock_to = SelectObject(to.get(), target.get());
 
   EXPECT_EQ(StretchBlt(to.get(), 0, 0, c.width, c.height, from.get(), 0, 0, c.source_width,
-                       c.source_height, SRCCOPY),
-            TRUE);
+                       c.source_height, srccopy),
+            bool_true);
   SelectObject(from.get(), stock_from);
   SelectObject(to.get(), stock_to);
   ASSERT_EQ(c.columns.size(), static_cast<std::size_t>(c.width));
@@ -91,8 +91,8 @@ TEST_P(StretchWideRowsTest, TakesTheSourcePixelUnderEachTargetPixelCentre) {
   const HGDIOBJ stock_from = SelectObject(from.get(), source.get());
   const HGDIOBJ stock_to = SelectObject(to.get(), target.get());
   EXPECT_EQ(StretchBlt(to.get(), 0, 0, c.width, c.height, from.get(), 0, 0, c.source_width,
-                       c.source_height, SRCCOPY),
-            TRUE);
+                       c.source_height, srccopy),
+            bool_true);
   SelectObject(from.get(), stock_from);
   SelectObject(to.get(), stock_to);
   for (int y = 0; y < c.height; ++y) {
@@ -127,7 +127,7 @@ TEST_F(StretchBltTest, ClipsAtTheScreenEdge) {
 
   // 2 → 4 maps target columns 0..3 to source columns 0, 0, 1, 1. Placed at (-1, -1), target
   // columns and rows 1..3 land on screen 0..2.
-  EXPECT_EQ(StretchBlt(screen.get(), -1, -1, 4, 4, from.get(), 0, 0, 2, 2, SRCCOPY), TRUE);
+  EXPECT_EQ(StretchBlt(screen.get(), -1, -1, 4, 4, from.get(), 0, 0, 2, 2, srccopy), bool_true);
   SelectObject(from.get(), stock);
   const Surface shown = display().snapshot();
   const int source_of[3] = {0, 1, 1};
@@ -150,7 +150,7 @@ TEST_F(StretchBltTest, TargetPixelsSamplingOutsideTheSourceKeepTheirBytes) {
   const HGDIOBJ stock_to = SelectObject(to.get(), target.get());
 
   // Source columns 1 + (0, 0, 1, 1): the last two lie past the 2-wide source.
-  EXPECT_EQ(StretchBlt(to.get(), 0, 0, 4, 1, from.get(), 1, 0, 2, 1, SRCCOPY), TRUE);
+  EXPECT_EQ(StretchBlt(to.get(), 0, 0, 4, 1, from.get(), 1, 0, 2, 1, srccopy), bool_true);
   SelectObject(to.get(), stock_to);
   EXPECT_EQ(target.pixel(0, 0), pattern(1, 0));
   EXPECT_EQ(target.pixel(1, 0), pattern(1, 0));
@@ -160,7 +160,7 @@ TEST_F(StretchBltTest, TargetPixelsSamplingOutsideTheSourceKeepTheirBytes) {
   // Source columns -1 + (0, 0, 1, 1): the first two lie before it.
   target.fill(marker);
   SelectObject(to.get(), target.get());
-  EXPECT_EQ(StretchBlt(to.get(), 0, 0, 4, 1, from.get(), -1, 0, 2, 1, SRCCOPY), TRUE);
+  EXPECT_EQ(StretchBlt(to.get(), 0, 0, 4, 1, from.get(), -1, 0, 2, 1, srccopy), bool_true);
   SelectObject(to.get(), stock_to);
   SelectObject(from.get(), stock_from);
   EXPECT_EQ(target.pixel(0, 0), marker);
@@ -177,7 +177,7 @@ TEST_F(StretchBltTest, SamplesTheScreenAsASource) {
   const HGDIOBJ stock = SelectObject(to.get(), target.get());
 
   // 8 → 2: 8/4, 24/4 = columns 2 and 6; 6 → 2: 6/4, 18/4 = rows 1 and 4.
-  EXPECT_EQ(StretchBlt(to.get(), 0, 0, 2, 2, screen.get(), 0, 0, 8, 6, SRCCOPY), TRUE);
+  EXPECT_EQ(StretchBlt(to.get(), 0, 0, 2, 2, screen.get(), 0, 0, 8, 6, srccopy), bool_true);
   SelectObject(to.get(), stock);
   EXPECT_EQ(target.pixel(0, 0), pattern(2, 1));
   EXPECT_EQ(target.pixel(1, 0), pattern(6, 1));
@@ -197,7 +197,7 @@ TEST_F(StretchBltTest, HugeSizesStayIn64BitsAndTouchOnlyTheTarget) {
   constexpr int huge = std::numeric_limits<int>::max();
 
   // Centre of target pixel 1 of `huge`: 3 · 3 / (2 · huge) = 0, so source pixel (0, 0) fills all.
-  EXPECT_EQ(StretchBlt(to.get(), 0, 0, huge, huge, from.get(), 0, 0, 3, 3, SRCCOPY), TRUE);
+  EXPECT_EQ(StretchBlt(to.get(), 0, 0, huge, huge, from.get(), 0, 0, 3, 3, srccopy), bool_true);
   SelectObject(to.get(), stock_to);
   SelectObject(from.get(), stock_from);
   for (int y = 0; y < 2; ++y)
@@ -208,12 +208,12 @@ TEST_F(StretchBltTest, RefusesNonPositiveSizesAndOtherOperations) {
   ScreenDc screen;
   MemoryDc dc(screen.get());
   const HDC s = screen.get(), m = dc.get();
-  EXPECT_EQ(StretchBlt(s, 0, 0, 0, 2, m, 0, 0, 1, 1, SRCCOPY), FALSE);
-  EXPECT_EQ(StretchBlt(s, 0, 0, 2, -2, m, 0, 0, 1, 1, SRCCOPY), FALSE);
-  EXPECT_EQ(StretchBlt(s, 0, 0, 2, 2, m, 0, 0, 0, 1, SRCCOPY), FALSE);
-  EXPECT_EQ(StretchBlt(s, 0, 0, 2, 2, m, 0, 0, 1, -1, SRCCOPY), FALSE);
-  EXPECT_EQ(StretchBlt(s, 0, 0, 2, 2, m, 0, 0, 1, 1, 0x00EE0086), FALSE);
-  EXPECT_EQ(StretchBlt(s, 0, 0, 2, 2, nullptr, 0, 0, 1, 1, SRCCOPY), FALSE);
+  EXPECT_EQ(StretchBlt(s, 0, 0, 0, 2, m, 0, 0, 1, 1, srccopy), bool_false);
+  EXPECT_EQ(StretchBlt(s, 0, 0, 2, -2, m, 0, 0, 1, 1, srccopy), bool_false);
+  EXPECT_EQ(StretchBlt(s, 0, 0, 2, 2, m, 0, 0, 0, 1, srccopy), bool_false);
+  EXPECT_EQ(StretchBlt(s, 0, 0, 2, 2, m, 0, 0, 1, -1, srccopy), bool_false);
+  EXPECT_EQ(StretchBlt(s, 0, 0, 2, 2, m, 0, 0, 1, 1, 0x00EE0086), bool_false);
+  EXPECT_EQ(StretchBlt(s, 0, 0, 2, 2, nullptr, 0, 0, 1, 1, srccopy), bool_false);
   Surface unchanged(8, 6);
   unchanged.fill(desktop_color);
   EXPECT_EQ(display().snapshot(), unchanged);

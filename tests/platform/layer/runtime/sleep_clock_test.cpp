@@ -15,13 +15,13 @@ TEST(SleepClockTest, APlacedClockTakesThePausesUntilItsScopeEnds) {
     Sleep(60);
     {
       SleepClockScope inner_scope(inner);
-      Sleep(INFINITE);  // returns at once: the clock only records it
+      Sleep(infinite);  // returns at once: the clock only records it
       Sleep(0);
     }
     Sleep(7);
   }
   EXPECT_EQ(outer.pauses(), (std::vector<DWORD>{60, 7}));
-  EXPECT_EQ(inner.pauses(), (std::vector<DWORD>{INFINITE, 0}));
+  EXPECT_EQ(inner.pauses(), (std::vector<DWORD>{infinite, 0}));
 }
 
 TEST(SleepClockTest, WithoutAClockSleepReallyWaits) {

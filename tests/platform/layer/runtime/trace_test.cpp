@@ -14,9 +14,9 @@ TEST_F(TraceTest, RecordsCallsInOrderWithHandlesByNumber) {
   const HDC memory = CreateCompatibleDC(screen);
   const BITMAPINFO info = header(4, 2);
   void* bits = nullptr;
-  const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HBITMAP bitmap = CreateDIBSection(memory, &info, dib_rgb_colors, &bits, nullptr, 0);
   const HGDIOBJ stock = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, 4, 2, screen, 3, 1, SRCCOPY);
+  BitBlt(memory, 0, 0, 4, 2, screen, 3, 1, srccopy);
   DeleteObject(bitmap);  // refused: still selected
   SelectObject(memory, stock);
   DeleteObject(bitmap);
@@ -37,13 +37,13 @@ TEST_F(TraceTest, RecordsCallsInOrderWithHandlesByNumber) {
   const Expected expected[] = {
       {"GetDC", {0}, s},
       {"CreateCompatibleDC", {s}, m},
-      {"CreateDIBSection", {m, 4, -2, DIB_RGB_COLORS}, b},
+      {"CreateDIBSection", {m, 4, -2, dib_rgb_colors}, b},
       {"SelectObject", {m, b}, k},
-      {"BitBlt", {m, 0, 0, 4, 2, s, 3, 1, SRCCOPY}, TRUE},
-      {"DeleteObject", {b}, FALSE},
+      {"BitBlt", {m, 0, 0, 4, 2, s, 3, 1, srccopy}, bool_true},
+      {"DeleteObject", {b}, bool_false},
       {"SelectObject", {m, k}, b},
-      {"DeleteObject", {b}, TRUE},
-      {"DeleteDC", {m}, TRUE},
+      {"DeleteObject", {b}, bool_true},
+      {"DeleteDC", {m}, bool_true},
       {"ReleaseDC", {0, s}, 1},
       {"Sleep", {25}, 0},
   };
@@ -69,12 +69,12 @@ TEST_F(TraceTest, RecordsNothingOutsideAndANewStartClears) {
 TEST_F(TraceTest, FileCallsCarryThePath) {
   start_trace();
   OFSTRUCT info{};
-  OpenFile("/nonexistent-dir\\Rastr.rrr", &info, OF_EXIST);
+  OpenFile("/nonexistent-dir\\Rastr.rrr", &info, of_exist);
   const std::vector<TraceEntry> trace = stop_trace();
   ASSERT_EQ(trace.size(), 1u);
   EXPECT_EQ(trace[0].call, "OpenFile");
-  EXPECT_EQ(trace[0].args, (std::vector<std::int64_t>{OF_EXIST}));
-  EXPECT_EQ(trace[0].result, HFILE_ERROR);
+  EXPECT_EQ(trace[0].args, (std::vector<std::int64_t>{of_exist}));
+  EXPECT_EQ(trace[0].result, hfile_error);
   EXPECT_EQ(trace[0].text, "/nonexistent-dir\\Rastr.rrr");
 }
 

@@ -26,12 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::HFILE;
-using platform::HFILE_ERROR;
+using platform::hfile_error;
 using platform::UINT;
 using test_support::read_file;
 using test_support::write_file;
 
-constexpr UINT create_for_writing = platform::OF_CREATE | platform::OF_WRITE;
+constexpr UINT create_for_writing = platform::of_create | platform::of_write;
 
 HFILE open(const std::string& path, UINT style) {
   platform::OFSTRUCT info{};
@@ -124,7 +124,7 @@ TEST_P(WinOpenMode, OpensOnlyWhatTheModeAllows) {
     return;
   }
   ASSERT_GT(file, 0);
-  if (c.style == platform::OF_EXIST) {
+  if (c.style == platform::of_exist) {
     EXPECT_EQ(platform::live_handles(), before) << "the existence test leaves nothing open";
   } else {
     EXPECT_EQ(platform::live_handles().files, before.files + 1);
@@ -135,16 +135,16 @@ TEST_P(WinOpenMode, OpensOnlyWhatTheModeAllows) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, WinOpenMode,
     ::testing::Values(
-        OpenCase{"exist_file", Entry::regular_file, platform::OF_EXIST, true},
-        OpenCase{"exist_missing", Entry::missing, platform::OF_EXIST, false},
-        OpenCase{"exist_directory", Entry::directory, platform::OF_EXIST, false},
-        OpenCase{"exist_hard_link", Entry::hard_link, platform::OF_EXIST, false},
-        OpenCase{"exist_device", Entry::device, platform::OF_EXIST, false},
-        OpenCase{"read_file", Entry::regular_file, platform::OF_READ, true},
-        OpenCase{"read_missing", Entry::missing, platform::OF_READ, false},
-        OpenCase{"read_directory", Entry::directory, platform::OF_READ, false},
-        OpenCase{"read_hard_link", Entry::hard_link, platform::OF_READ, false},
-        OpenCase{"read_device", Entry::device, platform::OF_READ, false},
+        OpenCase{"exist_file", Entry::regular_file, platform::of_exist, true},
+        OpenCase{"exist_missing", Entry::missing, platform::of_exist, false},
+        OpenCase{"exist_directory", Entry::directory, platform::of_exist, false},
+        OpenCase{"exist_hard_link", Entry::hard_link, platform::of_exist, false},
+        OpenCase{"exist_device", Entry::device, platform::of_exist, false},
+        OpenCase{"read_file", Entry::regular_file, platform::of_read, true},
+        OpenCase{"read_missing", Entry::missing, platform::of_read, false},
+        OpenCase{"read_directory", Entry::directory, platform::of_read, false},
+        OpenCase{"read_hard_link", Entry::hard_link, platform::of_read, false},
+        OpenCase{"read_device", Entry::device, platform::of_read, false},
         OpenCase{"create_new", Entry::missing, create_for_writing, true},
         OpenCase{"create_over_file", Entry::regular_file, create_for_writing, true},
         OpenCase{"create_over_directory", Entry::directory, create_for_writing, false},
@@ -251,7 +251,7 @@ TEST_F(WinFiles, WritesReachTheFileWholeWhenItIsClosed) {
 TEST_F(WinFiles, AReaderKeepsTheOldFileWhileAWriterPutsANewOneInItsPlace) {
   const std::string path = dir_.file("Rastr.rrr");
   write_file(path, "old picture");
-  const HFILE reader = open(path, platform::OF_READ);
+  const HFILE reader = open(path, platform::of_read);
   ASSERT_GT(reader, 0);
   const HFILE writer = open(path, create_for_writing);
   ASSERT_GT(writer, 0);
@@ -289,7 +289,7 @@ TEST_F(WinFiles, APathMayHold127CharactersNotMore) {
   EXPECT_TRUE(platform::CloseHandle(platform::file_handle(file)));
   EXPECT_EQ(open(longest + "n", create_for_writing), HFILE_ERROR);
   EXPECT_EQ(open(std::string(), create_for_writing), HFILE_ERROR);
-  EXPECT_EQ(platform::OpenFile(nullptr, nullptr, platform::OF_EXIST), HFILE_ERROR);
+  EXPECT_EQ(platform::OpenFile(nullptr, nullptr, platform::of_exist), HFILE_ERROR);
 }
 
 }  // namespace

@@ -74,13 +74,13 @@ Bitmap24 wine_stretch(const Bitmap24& source, int w, int q) {
   const BITMAPINFO from_info = effect::bitmap_header(source.width(), source.height());
   const BITMAPINFO to_info = effect::bitmap_header(w, q);
   const HBITMAP from_section =
-      ::CreateDIBSection(from, &from_info, platform::DIB_RGB_COLORS, &from_bits, nullptr, 0);
+      ::CreateDIBSection(from, &from_info, platform::dib_rgb_colors, &from_bits, nullptr, 0);
   const HBITMAP to_section =
-      ::CreateDIBSection(to, &to_info, platform::DIB_RGB_COLORS, &to_bits, nullptr, 0);
+      ::CreateDIBSection(to, &to_info, platform::dib_rgb_colors, &to_bits, nullptr, 0);
   std::memcpy(from_bits, source.data(), source.size_bytes());
   const HGDIOBJ from_old = ::SelectObject(from, from_section);
   const HGDIOBJ to_old = ::SelectObject(to, to_section);
-  ::StretchBlt(to, 0, 0, w, q, from, 0, 0, source.width(), source.height(), platform::SRCCOPY);
+  ::StretchBlt(to, 0, 0, w, q, from, 0, 0, source.width(), source.height(), platform::srccopy);
   ::GdiFlush();
   Bitmap24 frame(w, q);
   std::memcpy(frame.data(), to_bits, frame.size_bytes());

@@ -103,14 +103,14 @@ TEST_F(HeadlessDisplayTest, PaintOnTheScreenStaysUntilItsAreaIsRepainted) {
 TEST_F(HeadlessDisplayTest, ShowWindowHidesAndShowsAndTellsWhetherItWasVisible) {
   const Rect bounds{2, 2, 3, 3};
   const HWND w = window(bounds, red);
-  EXPECT_EQ(ShowWindow(w, SW_SHOW), FALSE);
+  EXPECT_EQ(ShowWindow(w, sw_show), bool_false);
   expect_screen({{bounds, red}});
-  EXPECT_NE(ShowWindow(w, SW_HIDE), FALSE);
+  EXPECT_NE(ShowWindow(w, sw_hide), bool_false);
   expect_screen({});
-  EXPECT_EQ(ShowWindow(w, SW_HIDE), FALSE);
-  EXPECT_EQ(ShowWindow(nullptr, SW_HIDE), FALSE);
+  EXPECT_EQ(ShowWindow(w, sw_hide), bool_false);
+  EXPECT_EQ(ShowWindow(nullptr, sw_hide), bool_false);
   display().destroy_window(w);
-  EXPECT_EQ(ShowWindow(w, SW_SHOW), FALSE) << "no such window any more";
+  EXPECT_EQ(ShowWindow(w, sw_show), bool_false) << "no such window any more";
   expect_screen({});
 }
 

@@ -226,14 +226,14 @@ TEST_P(X11DisplayTest, ScreenContextDrawsOnTheRealScreen) {
   info.bmiHeader.biHeight = -7;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader.biCompression = bi_rgb;
   void* bits = nullptr;
-  const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HBITMAP bitmap = CreateDIBSection(memory, &info, dib_rgb_colors, &bits, nullptr, 0);
   const HGDIOBJ old = SelectObject(memory, bitmap);
   {
     const DisplayScope scope(std::move(display_));
-    EXPECT_TRUE(BitBlt(memory, 0, 0, 12, 7, screen, 30, 20, SRCCOPY));
-    EXPECT_TRUE(BitBlt(screen, 3, 50, 12, 7, memory, 0, 0, SRCCOPY));
+    EXPECT_TRUE(BitBlt(memory, 0, 0, 12, 7, screen, 30, 20, srccopy));
+    EXPECT_TRUE(BitBlt(screen, 3, 50, 12, 7, memory, 0, 0, srccopy));
     const Surface shown = current_display().snapshot();
     EXPECT_EQ(part_of(shown, 3, 50, 12, 7), part_of(desktop_, 30, 20, 12, 7));
   }
