@@ -45,22 +45,26 @@ TClass TForm::StaticClass() {
 }
 
 void TForm::SetLeft(int left) {
-  SetBounds(left, top_, width_, height_);
+  const platform::Rect now = bounds();
+  SetBounds(left, now.top, now.width, now.height);
 }
 void TForm::SetTop(int top) {
-  SetBounds(left_, top, width_, height_);
+  const platform::Rect now = bounds();
+  SetBounds(now.left, top, now.width, now.height);
 }
 void TForm::SetWidth(int width) {
-  SetBounds(left_, top_, width, height_);
+  const platform::Rect now = bounds();
+  SetBounds(now.left, now.top, width, now.height);
 }
 void TForm::SetHeight(int height) {
-  SetBounds(left_, top_, width_, height);
+  const platform::Rect now = bounds();
+  SetBounds(now.left, now.top, now.width, height);
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  if (platform::Rect{left, top, width, height} == bounds()) return;
   left_ = left;
   top_ = top;
   width_ = width;
@@ -83,18 +87,19 @@ bool TForm::AdoptWindow(std::uint64_t native_id) {
   if (window == nullptr) return false;
   window_ = window;
   display_ = &display;
-  const platform::Rect bounds = display.window_bounds(window);
-  left_ = bounds.left;
-  top_ = bounds.top;
-  width_ = std::max(bounds.width, 0);
-  height_ = std::max(bounds.height, 0);
+  adopted_ = true;
+  const platform::Rect now = bounds();
+  left_ = now.left;
+  top_ = now.top;
+  width_ = now.width;
+  height_ = now.height;
   return true;
 }
 
 void TForm::Show() {
   Handle();
   if (platform::Display* display = live_display()) {
-    display->set_window_content(window_, paint());
+    if (!adopted_) display->set_window_content(window_, paint());  // its program paints it
     display->show_window(window_, true);
   }
 }
@@ -125,11 +130,23 @@ void TForm::update_window() {
 }
 
 void TForm::repaint() {
-  if (Visible()) live_display()->set_window_content(window_, paint());
+  if (!adopted_ && Visible()) live_display()->set_window_content(window_, paint());
 }
 
 platform::Surface TForm::paint() const {
   return fit(painter_ ? painter_(width_, height_) : platform::Surface{}, width_, height_);
+}
+
+// Once its Display is no longer current, an adopted form keeps the rectangle it had when it was
+// adopted or last set.
+platform::Rect TForm::bounds() const {
+  if (adopted_) {
+    if (const platform::Display* display = live_display()) {
+      const platform::Rect now = display->window_bounds(window_);
+      return {now.left, now.top, std::max(now.width, 0), std::max(now.height, 0)};
+    }
+  }
+  return {left_, top_, width_, height_};
 }
 
 platform::Display* TForm::live_display() const {

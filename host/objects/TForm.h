@@ -14,12 +14,9 @@
 
 #include "host/api.h"
 #include "host/objects/TComponent.h"
+#include "platform/display.h"
 #include "platform/surface.h"
 #include "platform/win32.h"
-
-namespace platform {
-class Display;
-}
 
 namespace host {
 
@@ -33,10 +30,12 @@ class TWIRLIX_HOST_API TForm : public TComponent {
   static TClass StaticClass();
   TClass ClassType() const override { return StaticClass(); }
 
-  int Left() const { return left_; }
-  int Top() const { return top_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  // An adopted window's rectangle is read from its display each time: its application may have
+  // moved or resized it since.
+  int Left() const { return bounds().left; }
+  int Top() const { return bounds().top; }
+  int Width() const { return bounds().width; }
+  int Height() const { return bounds().height; }
   void SetLeft(int left);
   void SetTop(int top);
   void SetWidth(int width);  // a negative width or height is taken as 0
@@ -46,10 +45,11 @@ class TWIRLIX_HOST_API TForm : public TComponent {
   platform::HWND Handle();  // made on first use
   bool HandleAllocated() const { return window_ != nullptr; }
   // Takes another program's window, by the id its window system gives it, as this form's window
-  // on the current Display, before the form has made one of its own: the form's rectangle
-  // becomes the window's, and showing and hiding the form show and hide it. The form paints
-  // nothing on it and never destroys it. False, with nothing changed, when there is no such
-  // window or the form already has one.
+  // on the current Display, before the form has made one of its own: the form's rectangle is
+  // the window's, as the display reports it whenever it is read (on Windows the window's handle
+  // is the id, and the rectangle its outer one, GetWindowRect), and showing and hiding the form
+  // show and hide it. The form paints nothing on it and never destroys it. False, with nothing
+  // changed, when there is no such window or the form already has one.
   bool AdoptWindow(std::uint64_t native_id);
 
   void Show();  // makes the window if needed, paints it and brings it to the top
@@ -65,6 +65,7 @@ class TWIRLIX_HOST_API TForm : public TComponent {
   void repaint();
   platform::Surface paint() const;
   platform::Display* live_display() const;  // the window's Display while it is current
+  platform::Rect bounds() const;
 
   int left_ = 0;
   int top_ = 0;
@@ -73,6 +74,7 @@ class TWIRLIX_HOST_API TForm : public TComponent {
   Painter painter_;
   platform::HWND window_ = nullptr;
   platform::Display* display_ = nullptr;
+  bool adopted_ = false;
 };
 
 }  // namespace host
