@@ -8,6 +8,10 @@
 // takes the box of every pixel that differs from what lay there before the effect. The box of a
 // turned frame is centred where the frame is. Wine puts the composed output one row higher than
 // it was drawn (opening_frames_test.cpp says why), hence the tolerance of two pixels.
+//
+// An adopted window is shown with activation, as its application would show it; under Wine with
+// no window manager each hide of such a window then waits Wine's 2 s for a manager's answer
+// (measured 2012-2041 ms here), which the forms' own windows avoid by never being activated.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,49 +115,46 @@ struct Showing {
   std::optional<Point> first_closing;
 };
 
-class WinScreenAdopted : public WinScreen {
- protected:
-  // One life of a form on the application's window: Rotate_Create before the window shows,
-  // Rotate_Closes to close it. The screen behind the window is taken while it is hidden.
-  Showing showing(const ApplicationWindow& window) {
-    host::TForm form(nullptr);
-    EXPECT_TRUE(form.AdoptWindow(window.id()));
-    const platform::Rect area = window.outer();
-    EXPECT_EQ((platform::Rect{form.Left(), form.Top(), form.Width(), form.Height()}), area);
-    const platform::Surface behind = screen_part(area.left, area.top, area.width, area.height);
-    auto* twirlix = new TTwirlix(&form);
-    twirlix->SetWdminCreate(24);
-    twirlix->SetDobwdCreate(24);
-    twirlix->SetWdminClose(24);
-    twirlix->SetDobwdClose(24);
-    twirlix->SetDobsleepCreate(0);
-    twirlix->SetDobsleepClose(0);
-    Showing seen;
-    twirlix->set_frame_listener([&](const effect::FrameEvent& event) {
-      if (!event.drawn) return;
-      const bool opening = event.effect == effect::EffectKind::Opening;
-      int& count = opening ? seen.opening : seen.closing;
-      if (count++ == 0)
-        (opening ? seen.first_opening : seen.first_closing) = centre_of_change(area, behind);
-    });
+// One life of a form on the application's window: Rotate_Create before the window shows,
+// Rotate_Closes to close it. The screen behind the window is taken while it is hidden.
+Showing showing(const ApplicationWindow& window) {
+  host::TForm form(nullptr);
+  EXPECT_TRUE(form.AdoptWindow(window.id()));
+  const platform::Rect area = window.outer();
+  EXPECT_EQ((platform::Rect{form.Left(), form.Top(), form.Width(), form.Height()}), area);
+  const platform::Surface behind = screen_part(area.left, area.top, area.width, area.height);
+  auto* twirlix = new TTwirlix(&form);
+  twirlix->SetWdminCreate(24);
+  twirlix->SetDobwdCreate(24);
+  twirlix->SetWdminClose(24);
+  twirlix->SetDobwdClose(24);
+  twirlix->SetDobsleepCreate(0);
+  twirlix->SetDobsleepClose(0);
+  Showing seen;
+  twirlix->set_frame_listener([&](const effect::FrameEvent& event) {
+    if (!event.drawn) return;
+    const bool opening = event.effect == effect::EffectKind::Opening;
+    int& count = opening ? seen.opening : seen.closing;
+    if (count++ == 0)
+      (opening ? seen.first_opening : seen.first_closing) = centre_of_change(area, behind);
+  });
 
-    twirlix->Rotate_Create();
-    EXPECT_FALSE(::IsWindowVisible(window.get()));
-    const int paints_before = paints;
-    form.Show();
-    EXPECT_TRUE(form.Visible());
-    EXPECT_TRUE(::IsWindowVisible(window.get()));
-    EXPECT_GT(paints, paints_before) << "the application's procedure paints its window";
-    const platform::Surface shown =
-        screen_part(area.left + area.width / 2, area.top + area.height / 2, 1, 1);
-    EXPECT_EQ(shown.pixel(0, 0), (platform::Color{0x50, 0xC0, 0x30}))
-        << "the host paints nothing of its own over the window";
-    twirlix->Rotate_Closes();
-    EXPECT_FALSE(form.Visible());
-    EXPECT_FALSE(::IsWindowVisible(window.get()));
-    return seen;
-  }
-};
+  twirlix->Rotate_Create();
+  EXPECT_FALSE(::IsWindowVisible(window.get()));
+  const int paints_before = paints;
+  form.Show();
+  EXPECT_TRUE(form.Visible());
+  EXPECT_TRUE(::IsWindowVisible(window.get()));
+  EXPECT_GT(paints, paints_before) << "the application's procedure paints its window";
+  const platform::Surface shown =
+      screen_part(area.left + area.width / 2, area.top + area.height / 2, 1, 1);
+  EXPECT_EQ(shown.pixel(0, 0), (platform::Color{0x50, 0xC0, 0x30}))
+      << "the host paints nothing of its own over the window";
+  twirlix->Rotate_Closes();
+  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(::IsWindowVisible(window.get()));
+  return seen;
+}
 
 void expect_at(const std::optional<Point>& seen, const platform::Rect& area, const char* what) {
   ASSERT_TRUE(seen.has_value()) << what << ": nothing on the screen";
@@ -161,7 +162,7 @@ void expect_at(const std::optional<Point>& seen, const platform::Rect& area, con
   EXPECT_NEAR(seen->y, area.top + area.height / 2, 2) << what;
 }
 
-TEST_F(WinScreenAdopted, TheEffectsPlayWhereTheApplicationMovedItsWindow) {
+TEST_F(WinScreen, TheEffectsPlayWhereTheApplicationMovedTheWindowItsFormAdopted) {
   test_support::TempDirScope temp;
   host::MessageDlgRecorder messages;
   const ApplicationWindow window(60, 50, 201, 151);
@@ -181,7 +182,7 @@ TEST_F(WinScreenAdopted, TheEffectsPlayWhereTheApplicationMovedItsWindow) {
     ADD_FAILURE() << "a message: " << call.message;
 }
 
-TEST_F(WinScreenAdopted, TheFormsRectangleIsReadFromTheSystemAtEachRead) {
+TEST_F(WinScreen, AnAdoptedWindowsRectangleIsReadFromTheSystemAtEachRead) {
   const ApplicationWindow window(30, 40, 120, 90);
   host::TForm form(nullptr);
   ASSERT_TRUE(form.AdoptWindow(window.id()));
@@ -195,7 +196,7 @@ TEST_F(WinScreenAdopted, TheFormsRectangleIsReadFromTheSystemAtEachRead) {
   EXPECT_FALSE(::IsWindowVisible(window.get()));
 }
 
-TEST_F(WinScreenAdopted, OnlyAnApplicationsTopLevelWindowIsAdopted) {
+TEST_F(WinScreen, OnlyAnApplicationsTopLevelWindowIsAdopted) {
   const ApplicationWindow window(30, 40, 120, 90);
   host::TForm owner(nullptr);
   owner.SetBounds(10, 10, 50, 40);
