@@ -13,6 +13,21 @@
 # Each rule names its component, which is its Debian package (cmake/TwirlixDeb.cmake): runtime
 # (the shared libraries), development (headers, archives, the links, CMake and pkg-config files)
 # and tools (everything else).
+#
+# The Windows build's install is the SDK a MinGW-w64 (i686) program builds against:
+#   bin/libtwirlix*.dll          with BUILD_SHARED_LIBS, the four libraries as DLLs
+#   bin/libstdc++-6.dll ...      the MinGW runtime DLLs they were built with (a process has one
+#                                C++ runtime: a program must load these same ones)
+#   lib/libtwirlix*.dll.a        the DLLs' import libraries, which the linker takes
+#   lib/libtwirlix*.a            the static archives
+#   include/twirlix/...          the public headers, with platform/windows/message_pump.h
+#   lib/cmake/Twirlix/           find_package(Twirlix CONFIG), as above, and
+#                                twirlix_copy_runtime_dlls(target), which puts the DLLs a program
+#                                needs beside it after each build
+#   lib/pkgconfig/twirlix.pc     the same for pkg-config
+#   share/doc/twirlix/LICENSE
+# The packages, TwirlixHost.dll and twirlix-play.exe are not in it: a program that hosts the
+# packages on Windows links TwirlixHost.dll, which the build tree's bin/ holds.
 include(CMakePackageConfigHelpers)
 
 set(TWIRLIX_CMAKE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Twirlix)
@@ -27,11 +42,24 @@ install(TARGETS ${twirlix_libraries} ${twirlix_shared_libraries} EXPORT TwirlixT
 install(EXPORT TwirlixTargets NAMESPACE Twirlix:: DESTINATION ${TWIRLIX_CMAKE_INSTALL_DIR}
         COMPONENT development)
 
+# The DLLs a program of the Windows SDK needs beside it, by name in the install's bin/: the
+# libraries' (found from the imported targets) and the MinGW runtime's.
+set(TWIRLIX_RUNTIME_DLL_NAMES "")
+set(TWIRLIX_RUNTIME_INSTALL_DIR ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  include(${TWIRLIX_ROOT}/cmake/windows_runtime.cmake)
+  twirlix_mingw_runtime_dlls(dlls)
+  foreach(dll IN LISTS dlls)
+    get_filename_component(name ${dll} NAME)
+    list(APPEND TWIRLIX_RUNTIME_DLL_NAMES ${name})
+  endforeach()
+endif()
+
 get_property(TWIRLIX_FIND_DEPENDENCIES GLOBAL PROPERTY TWIRLIX_FIND_DEPENDENCIES)
 list(REMOVE_DUPLICATES TWIRLIX_FIND_DEPENDENCIES)
 configure_package_config_file(${TWIRLIX_ROOT}/cmake/TwirlixConfig.cmake.in
   ${PROJECT_BINARY_DIR}/TwirlixConfig.cmake INSTALL_DESTINATION ${TWIRLIX_CMAKE_INSTALL_DIR}
-  PATH_VARS TWIRLIX_PACKAGE_INSTALL_DIR)
+  PATH_VARS TWIRLIX_PACKAGE_INSTALL_DIR TWIRLIX_RUNTIME_INSTALL_DIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/TwirlixConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TwirlixConfig.cmake
@@ -52,6 +80,9 @@ if(CMAKE_DL_LIBS)
 endif()
 if(TWIRLIX_X11)
   string(APPEND TWIRLIX_PC_SYSTEM_LIBS " -lXext -lX11")  # the X11 display
+endif()
+if(WIN32)
+  string(APPEND TWIRLIX_PC_SYSTEM_LIBS " -lgdi32 -luser32 -lkernel32")  # the real Win32
 endif()
 set(TWIRLIX_PC_CFLAGS "")
 set(TWIRLIX_PC_REQUIRES_LINE "")
@@ -90,4 +121,12 @@ configure_file(${TWIRLIX_ROOT}/cmake/twirlix-c.pc.in ${PROJECT_BINARY_DIR}/twirl
 install(FILES ${PROJECT_BINARY_DIR}/twirlix-c.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT development)
 
-include(${TWIRLIX_ROOT}/cmake/TwirlixDeb.cmake)
+if(WIN32)
+  include(${TWIRLIX_ROOT}/cmake/windows_runtime.cmake)
+  twirlix_mingw_runtime_dlls(twirlix_runtime_dlls)
+  install(FILES ${twirlix_runtime_dlls} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+  install(FILES ${TWIRLIX_ROOT}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/twirlix
+          COMPONENT development)
+else()
+  include(${TWIRLIX_ROOT}/cmake/TwirlixDeb.cmake)
+endif()

@@ -10,7 +10,10 @@ find_program(CMAKE_C_COMPILER NAMES ${TWIRLIX_MINGW_TRIPLE}-gcc-posix ${TWIRLIX_
              REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${TWIRLIX_MINGW_TRIPLE}-windres REQUIRED)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${TWIRLIX_MINGW_TRIPLE})
+# Libraries, headers and CMake packages come from the MinGW tree only, never from the Linux
+# system's. A project built against an installed Twirlix SDK names the SDK's prefix as another
+# root: -DCMAKE_FIND_ROOT_PATH=SDK (or -DTwirlix_DIR=SDK/lib/cmake/Twirlix).
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${TWIRLIX_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -101,7 +101,7 @@ bool TForm::AdoptWindow(std::uint64_t native_id) {
 void TForm::Show() {
   Handle();
   if (platform::Display* display = live_display()) {
-    display->set_window_content(window_, paint());
+    if (!adopted_) display->set_window_content(window_, paint());  // its program paints it
     display->show_window(window_, true);
   }
 }
@@ -132,7 +132,7 @@ void TForm::update_window() {
 }
 
 void TForm::repaint() {
-  if (Visible()) live_display()->set_window_content(window_, paint());
+  if (!adopted_ && Visible()) live_display()->set_window_content(window_, paint());
 }
 
 platform::Surface TForm::paint() const {

@@ -47,9 +47,10 @@ class TWIRLIX_HOST_API TForm : public TComponent {
   // Takes another program's window, by the id its window system gives it, as this form's window
   // on the current Display, before the form has made one of its own: the form's rectangle is
   // from then on the window's as the Display reads it (its outer rectangle, with the frame a
-  // window manager adds), and showing and hiding the form show and hide it. The form paints
-  // nothing on it and never destroys it. False, with nothing changed, when there is no such
-  // window or the form already has one.
+  // window manager adds on X11, GetWindowRect's on Windows, where the id is the window's handle),
+  // and showing and hiding the form show and hide it. The form paints nothing on it and never
+  // destroys it. False, with nothing changed, when there is no such window or the form already has
+  // one.
   bool AdoptWindow(std::uint64_t native_id);
 
   void Show();  // makes the window if needed, paints it and brings it to the top

@@ -10,9 +10,16 @@
 // screen; a form of the screen's size would wait as before. Hiding then waits, for at most
 // repaint_bound_ms, until what the window uncovered has been repainted: until no window of this
 // thread has a paint pending, since the next step (a closing effect) reads the screen.
+//
+// An adopted window is the application's: its rectangle is read from the system each time it is
+// asked for (GetWindowRect, the outer rectangle, which the component's pictures cover), it is
+// shown and hidden with ShowWindow, and it paints itself in its own window procedure; we never
+// paint on it, subclass it or destroy it. Showing it activates it, as an application's own
+// ShowWindow would.
 #include "platform/windows/desktop_display.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -29,8 +36,10 @@ constexpr const char* window_class_name = "TwirlixForm";
 constexpr DWORD repaint_bound_ms = 250;
 
 struct WindowState {
-  Rect bounds;
-  Surface content;
+  Rect bounds;      // unused for an adopted window
+  Surface content;  // unused for an adopted window
+  bool adopted = false;
+  int adoptions = 0;  // the forms holding an adopted window; it is forgotten with the last
 };
 
 // The content of each window, by handle; only the desktop display's windows are in it.
@@ -98,6 +107,20 @@ void register_window_class() {
     return ::RegisterClassA(&window_class) != 0;
   }();
   (void)registered;
+}
+
+Rect outer_rectangle(HWND window) {
+  RECT rect;
+  if (!::GetWindowRect(window, &rect)) return Rect{};
+  return Rect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// A top-level window of this desktop, by the value of its handle; null for any other value.
+HWND top_level_window(std::uint64_t native_id) {
+  if (native_id == 0 || native_id > UINTPTR_MAX) return nullptr;
+  const HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(native_id));
+  if (!::IsWindow(window) || ::GetAncestor(window, GA_ROOT) != window) return nullptr;
+  return window;
 }
 
 // Moves pixels between the screen and a Surface through a DIB section of the Surface's size.
@@ -175,17 +198,45 @@ class DesktopDisplay final : public Display {
     return window;
   }
 
+  // A form's own window is never adopted: another form would move and destroy it. The same
+  // application window may be adopted by several forms in turn or at once.
+  HWND adopt_window(std::uint64_t native_id) override {
+    const HWND window = top_level_window(native_id);
+    if (window == nullptr) return nullptr;
+    const auto it = window_states().find(window);
+    if (it == window_states().end()) {
+      window_states()[window] = WindowState{Rect{}, Surface(), true, 1};
+    } else if (it->second.adopted) {
+      ++it->second.adoptions;
+    } else {
+      return nullptr;
+    }
+    return window;
+  }
+
   void destroy_window(HWND window) override {
-    if (window_states().erase(window) == 0) return;
+    const auto it = window_states().find(window);
+    if (it == window_states().end()) return;
+    if (it->second.adopted) {
+      if (--it->second.adoptions == 0) window_states().erase(it);
+      return;
+    }
+    window_states().erase(it);
     ::DestroyWindow(window);
     pump_messages();
   }
 
   void show_window(HWND window, bool visible) override {
-    if (!window_states().contains(window)) return;
+    const auto it = window_states().find(window);
+    if (it == window_states().end()) return;
     if (visible) {
-      ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+      if (it->second.adopted) {
+        ::ShowWindow(window, SW_SHOW);
+        ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      } else {
+        ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+      }
       ::UpdateWindow(window);
       pump_messages();
     } else {
@@ -197,14 +248,15 @@ class DesktopDisplay final : public Display {
   void move_window(HWND window, Rect bounds) override {
     const auto it = window_states().find(window);
     if (it == window_states().end()) return;
-    it->second.bounds = bounds;
-    ::MoveWindow(window, bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
+    if (!it->second.adopted) it->second.bounds = bounds;
+    ::SetWindowPos(window, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     pump_messages();
   }
 
   void set_window_content(HWND window, const Surface& content) override {
     const auto it = window_states().find(window);
-    if (it == window_states().end()) return;
+    if (it == window_states().end() || it->second.adopted) return;
     it->second.content = content;
     ::InvalidateRect(window, nullptr, FALSE);
     ::UpdateWindow(window);
@@ -217,7 +269,8 @@ class DesktopDisplay final : public Display {
 
   Rect window_bounds(HWND window) const override {
     const auto it = window_states().find(window);
-    return it == window_states().end() ? Rect{} : it->second.bounds;
+    if (it == window_states().end()) return Rect{};
+    return it->second.adopted ? outer_rectangle(window) : it->second.bounds;
   }
 
  private:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,77 @@ TEST_F(FormTest, TheHeadlessDisplayHasNoOtherProgramsWindowToAdopt) {
   EXPECT_EQ(form_.Width(), 50);
   form_.Handle();
   EXPECT_FALSE(form_.AdoptWindow(0x400001));  // a form with a window of its own keeps it
+}
+
+// A display with one window of another program's, id 7, which that program moves and paints
+// behind the form's back.
+class DisplayWithOtherProgram final : public platform::Display {
+ public:
+  explicit DisplayWithOtherProgram(Surface desktop)
+      : screen_(platform::make_headless_display(std::move(desktop))),
+        other_(screen_->create_window(Rect{20, 30, 40, 20})) {
+    screen_->set_window_content(other_, solid(40, 20, blue));
+  }
+  void program_moves_it(Rect bounds) { screen_->move_window(other_, bounds); }
+
+  int width() const override { return screen_->width(); }
+  int height() const override { return screen_->height(); }
+  void read(int x, int y, Surface& target) const override { screen_->read(x, y, target); }
+  void write(int x, int y, const Surface& source) override { screen_->write(x, y, source); }
+  platform::HWND create_window(Rect bounds) override { return screen_->create_window(bounds); }
+  void destroy_window(platform::HWND window) override {
+    if (window != other_) screen_->destroy_window(window);
+  }
+  void show_window(platform::HWND window, bool visible) override {
+    screen_->show_window(window, visible);
+  }
+  void move_window(platform::HWND window, Rect bounds) override {
+    screen_->move_window(window, bounds);
+  }
+  void set_window_content(platform::HWND window, const Surface& content) override {
+    if (window != other_) screen_->set_window_content(window, content);
+  }
+  bool window_visible(platform::HWND window) const override {
+    return screen_->window_visible(window);
+  }
+  Rect window_bounds(platform::HWND window) const override {
+    return screen_->window_bounds(window);
+  }
+  platform::HWND adopt_window(std::uint64_t native_id) override {
+    return native_id == 7 ? other_ : nullptr;
+  }
+
+ private:
+  std::unique_ptr<platform::Display> screen_;
+  platform::HWND other_;
+};
+
+TEST(AdoptedFormTest, TheRectangleIsTheWindowsAsItsDisplayGivesItAtEachRead) {
+  auto owned = std::make_unique<DisplayWithOtherProgram>(solid(200, 150, black));
+  DisplayWithOtherProgram& display = *owned;
+  platform::DisplayScope scope(std::move(owned));
+  host::TForm form(nullptr);
+  int painted = 0;
+  form.SetPainter([&](int width, int height) {
+    ++painted;
+    return solid(width, height, red);
+  });
+  ASSERT_TRUE(form.AdoptWindow(7));
+  const auto bounds = [&] { return Rect{form.Left(), form.Top(), form.Width(), form.Height()}; };
+  EXPECT_EQ(bounds(), (Rect{20, 30, 40, 20}));
+
+  display.program_moves_it(Rect{50, 60, 70, 30});
+  EXPECT_EQ(bounds(), (Rect{50, 60, 70, 30})) << "read again, not kept from the adoption";
+  form.SetLeft(5);  // moves the window, keeping the size its program gave it
+  EXPECT_EQ(bounds(), (Rect{5, 60, 70, 30}));
+
+  form.Show();
+  EXPECT_TRUE(form.Visible());
+  EXPECT_EQ(platform::current_display().snapshot().pixel(10, 70), blue)
+      << "the program's own picture, not the form's";
+  EXPECT_EQ(painted, 0) << "the form paints nothing on an adopted window";
+  form.Hide();
+  EXPECT_FALSE(form.Visible());
 }
 
 TEST_F(FormTest, GeometryChangesMoveTheWindow) {
