@@ -10,6 +10,12 @@
 namespace effect::store {
 namespace {
 
+#ifdef _WIN32
+constexpr bool lock_until_closed = true;
+#else
+constexpr bool lock_until_closed = false;  // a rename leaves an open file as it was
+#endif
+
 // One field of the size file, read on its own as the file's two fields always are.
 std::optional<std::uint16_t> read_size_field(PairFile& size) {
   SizeField field{};
@@ -30,13 +36,16 @@ std::optional<PairReader> PairReader::open(const std::string& temp_dir,
   // locked holds no pair one could trust.
   std::optional<PairReader> opened;
   {
-    const platform::PairRead read(temp_dir);
-    if (!read.locked()) return std::nullopt;
+    auto read = std::make_unique<platform::PairRead>(temp_dir);
+    if (!read->locked()) return std::nullopt;
     if (!pair_file_exists(raster_path) || !pair_file_exists(size_path)) return std::nullopt;
     // Both files are opened before either is read; from here every return closes them in order.
     PairFile raster(raster_path, platform::of_read);
     PairFile size(size_path, platform::of_read);
     opened.emplace(PairReader(std::move(raster), std::move(size)));
+    // Windows (Wine at least) cannot rename a new file over one a reader holds open; the writer
+    // then replaces it in place (ReplaceFileW), so there the lock lasts until the files close.
+    if (lock_until_closed) opened->lock_ = std::move(read);
   }
   PairReader& reader = *opened;
   if (!reader.raster_.is_open() || !reader.size_.is_open()) return std::nullopt;
@@ -62,6 +71,7 @@ void PairReader::decode(Bitmap24& pixels) {
 void PairReader::close() {
   raster_.close();
   size_.close();
+  lock_.reset();
 }
 
 }  // namespace effect::store

@@ -18,11 +18,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "effect/Bitmap24.h"
 #include "effect/store/pair_file.h"
+#include "platform/stored_pair.h"
 
 namespace effect::store {
 
@@ -48,6 +50,9 @@ class PairReader {
  private:
   PairReader(PairFile raster, PairFile size) : raster_(std::move(raster)), size_(std::move(size)) {}
 
+  // Where a change replaces a file a reader holds open in place, the store's read lock lasts
+  // until both files are closed (see open()).
+  std::unique_ptr<platform::PairRead> lock_;
   PairFile raster_;
   PairFile size_;
   std::uint32_t run_count_ = 0;

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "tools/common/file_kind.h"
-#include "tools/common/stale_temporaries.h"
+#include "platform/stale_files.h"
 #include "tools/common/tool_error.h"
 
 namespace tools::common {
@@ -82,7 +82,7 @@ ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {
   }
 
   // What writers killed before they were done left here (their locks are gone with them).
-  remove_stale_temporaries(directory_of(replaced_), temporary_prefix(replaced_), kRandomLetters);
+  platform::remove_stale_temporaries(directory_of(replaced_), temporary_prefix(replaced_), kRandomLetters);
   make_temporary(mode);
   if (replaces_existing_) {
     // The replacement keeps what the old file had; open() took the umask off the bits, and a
@@ -102,7 +102,7 @@ void ReplacingFile::make_temporary(mode_t mode) {
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd_ < 0 && errno != EEXIST)
       fail("cannot make a temporary file beside it: " + std::string(std::strerror(errno)));
-    if (fd_ >= 0 && !hold_as_writer(fd_, temporary_)) {
+    if (fd_ >= 0 && !platform::hold_as_writer(fd_, temporary_)) {
       // Another writer's cleaning took it for a dead writer's file before it was held.
       ::close(fd_);
       fd_ = -1;

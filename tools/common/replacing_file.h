@@ -15,7 +15,7 @@
 //
 // The temporary file is held with a lock while it is written, and a writer removes the
 // temporary files beside its target that no one holds: those of writers killed before they were
-// done (stale_temporaries.h).
+// done (platform/stale_files.h).
 //
 // commit() flushes the file to disk before the rename when it replaces one, so that a crash just
 // after cannot leave an empty file where the old one was; a new file is not synced.
@@ -66,7 +66,7 @@ class ReplacingFile {
   std::string temporary_;
   bool replaces_existing_ = false;
   int fd_ = -1;
-  int lock_fd_ = -1;  // holds the writer's lock on the temporary file (stale_temporaries.h)
+  int lock_fd_ = -1;  // holds the writer's lock on the temporary file (platform/stale_files.h)
   std::FILE* stream_ = nullptr;
   bool committed_ = false;
   SignalCleanup cleanup_;

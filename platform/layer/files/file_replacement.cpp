@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/layer/files/stale_temporaries.h"
+#include "platform/stale_files.h"
 
 namespace platform::layer {
 namespace {
@@ -35,7 +35,7 @@ std::string temp_template(const std::string& target) {
   return temp_dir_of(target) + temp_prefix(target) + std::string(random_letters, 'X');
 }
 
-// The temporary file, made and held (stale_temporaries.h); invalid when it cannot be made.
+// The temporary file, made and held (platform/stale_files.h); invalid when it cannot be made.
 UniqueFd make_held_temp(std::string& temp) {
   const std::string pattern = temp;
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -4,7 +4,7 @@
 // a write that fails or never finishes leaves the old file as it was. The rename is refused when
 // the target has become something the layer will not replace (see replaceable_target). The
 // temporary file is held with a lock until it is renamed or removed, and a replacement removes
-// the temporary files beside its target that no writer holds (stale_temporaries.h).
+// the temporary files beside its target that no writer holds (platform/stale_files.h).
 #pragma once
 
 #include <memory>
@@ -50,7 +50,7 @@ class FileReplacement {
   std::string target_;
   std::string temp_;
   UniqueFd fd_;
-  UniqueFd lock_;  // holds the writer's lock on the temporary file (stale_temporaries.h)
+  UniqueFd lock_;  // holds the writer's lock on the temporary file (platform/stale_files.h)
   std::shared_ptr<PairStaging> staging_;
 };
 

@@ -15,7 +15,7 @@
 
 #include "effect/store/file_path.h"
 #include "host/text/cp1251.h"
-#include "tools/common/stale_temporaries.h"
+#include "platform/stale_files.h"
 #include "tools/common/tool_error.h"
 
 namespace tools::twirlix {
@@ -83,7 +83,7 @@ fs::path base_for_private_store() {
 constexpr char kPrivatePrefix[] = "twirlix-store-";
 constexpr std::size_t kPrivateRandomLetters = 6;  // mkdtemp's
 
-// A fresh private store under `base`, held by this process (stale_temporaries.h) through the
+// A fresh private store under `base`, held by this process (platform/stale_files.h) through the
 // descriptor returned with it.
 std::pair<fs::path, int> make_held_private_directory(const fs::path& base) {
   const std::string pattern =
@@ -96,7 +96,7 @@ std::pair<fs::path, int> make_held_private_directory(const fs::path& base) {
                                    "': " + std::strerror(errno));
     }
     const int fd = ::open(buffer.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0 && tools::common::hold_as_writer(fd, buffer.data())) return {buffer.data(), fd};
+    if (fd >= 0 && platform::hold_as_writer(fd, buffer.data())) return {buffer.data(), fd};
     // Another render's cleaning took it for an abandoned store first, and removes it.
     if (fd >= 0) ::close(fd);
   }
@@ -109,7 +109,7 @@ std::pair<fs::path, int> make_held_private_directory(const fs::path& base) {
 StoreDirectory StoreDirectory::make_private() {
   const fs::path base = base_for_private_store();
   // Those of renders killed (SIGKILL) before they could remove their own.
-  tools::common::remove_abandoned_directories(base.string(), kPrivatePrefix, kPrivateRandomLetters);
+  platform::remove_abandoned_directories(base.string(), kPrivatePrefix, kPrivateRandomLetters);
   const tools::common::SignalsHeld
       held;  // until the directory is registered for removal on a signal
   const auto [made, lock_fd] = make_held_private_directory(base);

@@ -42,7 +42,7 @@ class StoreDirectory {
   bool remove_at_end_;
   tools::common::SignalCleanup
       on_signal_;     // released after the destructor has removed the directory
-  int lock_fd_ = -1;  // a private store is held while it lives (tools/common/stale_temporaries.h)
+  int lock_fd_ = -1;  // a private store is held while it lives (platform/stale_files.h)
 };
 
 class TempDirScope {

@@ -4,13 +4,14 @@
 // cannot take it over. So a temporary file of ours whose lock can be taken has no live writer,
 // and the next writer beside it removes it. Only names the writers make are looked at: the
 // prefix given, then exactly `suffix_length` letters or digits; and only regular files the
-// effective user owns.
+// effective user owns. The Linux layer's file replacements and the tools' outputs and private
+// stores share these rules (platform/layer/files/stale_files.cpp); not installed.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-namespace tools::common {
+namespace platform {
 
 // Takes the writer's lock on the temporary file (or directory) just made at `path` with `fd`. False
 // when a cleaner got there first (it may have removed it, or be about to): make another.
@@ -26,4 +27,4 @@ void remove_stale_temporaries(const std::string& directory, const std::string& p
 void remove_abandoned_directories(const std::string& directory, const std::string& prefix,
                                   std::size_t suffix_length);
 
-}  // namespace tools::common
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "tools/common/stale_temporaries.h"
+#include "platform/stale_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace tools::common {
+namespace platform {
 namespace {
 
 // A descriptor closed with its owner.
@@ -107,4 +107,4 @@ void remove_abandoned_directories(const std::string& directory, const std::strin
   });
 }
 
-}  // namespace tools::common
+}  // namespace platform
