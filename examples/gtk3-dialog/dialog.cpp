@@ -285,10 +285,17 @@ int main(int argc, char** argv) {
   }
   showing(run, 1);
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_NONE);
-  // The program moves its dialog while it is hidden.
-  gtk_window_move(GTK_WINDOW(dialog), kMovedLeft, kMovedTop);
-  gdk_window_move(gtk_widget_get_window(dialog), kMovedLeft, kMovedTop);
-  gdk_display_sync(gdk_display_get_default());
+  // The program moves its dialog while it is hidden. A window manager may still be handing the
+  // hidden dialog back to the root window, which puts it where its frame was: the program moves
+  // it again until its move holds, as it would see it do.
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    gtk_window_move(GTK_WINDOW(dialog), kMovedLeft, kMovedTop);
+    gdk_window_move(gtk_widget_get_window(dialog), kMovedLeft, kMovedTop);
+    gdk_display_sync(gdk_display_get_default());
+    run_gtk_for(20);
+    const Rectangle now = form_rect(form);
+    if (now.left == kMovedLeft && now.top == kMovedTop) break;
+  }
   showing(run, 2);
   twirlix.set_frame_listener(nullptr);
   gtk_widget_destroy(dialog);
