@@ -82,7 +82,9 @@ TEST_P(ThreadsThatCannotStart, FramesAreWrittenAllTheSameAndNothingIsLeft) {
       render_args(scene, {"--frames", scratch.file("frames")}), scratch,
       {.timeout_seconds = 120,
        .file_size_limit = {},
-       .environment = {},
+       // A sanitizer's leak check starts a thread of its own at exit, which the injection fails
+       // too; the leak check of this program's runs is the other tests' business.
+       .environment = {{"ASAN_OPTIONS", "detect_leaks=0"}},
        .wrapper = {"strace", "-f", "-o", "/dev/null", "-e",
                    std::string("inject=clone3:error=EAGAIN") + GetParam().injection}});
   EXPECT_EQ(run.signal, 0) << run.err;
