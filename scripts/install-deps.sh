@@ -9,8 +9,10 @@ packages+=(xvfb xauth xcompmgr x11-apps libxext-dev)  # the X11 display: Xvfb fo
 packages+=(libgtk-3-dev libglib2.0-dev qtbase5-dev x11-utils)  # examples/gtk3-dialog, the toolkits the public headers are checked beside, xwininfo
 packages+=(picom openbox xfwm4 dbus dbus-x11 libgl1-mesa-dri)  # the desktops the frames and adopted windows are tried under: picom (GL on Mesa), a plain and a compositing window manager
 missing=()
+arch=$(dpkg --print-architecture)
 for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  # With a second architecture (Wine's i386) a multi-arch package is named with its own.
+  dpkg -s "$p" >/dev/null 2>&1 || dpkg -s "$p:$arch" >/dev/null 2>&1 || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all ${#packages[@]} Debian packages the build needs are installed" >&2

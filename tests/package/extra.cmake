@@ -44,7 +44,7 @@ add_test(NAME PackageExports.TheCheckNamesWhatALibraryExportsBeyondThePackages
          COMMAND ${CMAKE_COMMAND} -DTOOL=${TWIRLIX_NM} -DLIBRARY=$<TARGET_FILE:FixtureGood>
                  -DGENERATION=7 -P ${CMAKE_CURRENT_LIST_DIR}/check_exports.cmake)
 set_tests_properties(PackageExports.TheCheckNamesWhatALibraryExportsBeyondThePackages PROPERTIES
-  PASS_REGULAR_EXPRESSION "beyond[ \n]+the package's:.*_ZN4host10TComponentC1EPS0_.*missing: _ZN9Twirlixd78RegisterEv")
+  PASS_REGULAR_EXPRESSION "beyond[ \n]+the[ \n]+package's:.*_ZN4host10TComponentC1EPS0_.*missing: _ZN9Twirlixd78RegisterEv")
 
 # The packages driven from plain C through their entry points alone: registered, freed and
 # registered again in a host that stays (tests/package/register_from_c.c), and two generations
