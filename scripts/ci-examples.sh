@@ -57,15 +57,31 @@ start_server() {
   display=":$number"
 }
 
-# Waits until someone owns the selection ($2) on the display ($1), as a manager does once it runs.
-wait_for_owner() {
+# Waits until someone owns the selection ($2) on the display ($1), as a manager does once it runs;
+# fails after 15 s.
+owned_within() {
   local tries=0
   until xprop -display "$1" -root -notype -len 0 >/dev/null 2>&1 &&
     [ "$(selection_owner "$1" "$2")" != "0x0" ]; do
     tries=$((tries + 1))
-    [ "$tries" -lt 300 ] || { echo "no owner of $2 on $1" >&2; exit 1; }
+    [ "$tries" -lt 300 ] || return 1
     sleep 0.05
   done
+}
+
+# Starts a manager (the command after $1, the selection it takes) on $display and waits until it
+# runs; a manager that died on a loaded machine before it took its selection is started once more.
+start_manager() {
+  local selection=$1
+  shift
+  for attempt in 1 2; do
+    DISPLAY=$display "$@" >"$work/manager.log" 2>&1 &
+    started+=("$!")
+    owned_within "$display" "$selection" && return 0
+    echo "no owner of $selection on $display (attempt $attempt); $1 said:" >&2
+    cat "$work/manager.log" >&2
+  done
+  exit 1
 }
 
 # The owner of a selection, through a one-line C program built once (no tool in the base
@@ -95,15 +111,11 @@ for desktop in openbox picom; do
   start_server
   case $desktop in
     openbox)
-      DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
-      started+=("$!")
-      wait_for_owner "$display" WM_S0
+      start_manager WM_S0 openbox --sm-disable
       sleep 0.5  # it owns the selection before it manages windows: one mapped now stays bare
       ;;
     picom)
-      DISPLAY=$display picom --backend xrender --no-fading-openclose >/dev/null 2>&1 &
-      started+=("$!")
-      wait_for_owner "$display" _NET_WM_CM_S0
+      start_manager _NET_WM_CM_S0 picom --backend xrender --no-fading-openclose
       sleep 0.3  # its first full repaint
       ;;
   esac
