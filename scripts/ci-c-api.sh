@@ -128,8 +128,13 @@ if command -v wine >/dev/null && command -v xvfb-run >/dev/null; then
   WINEPREFIX=$(mktemp -d "$work/wine-XXXXXX")
   export WINEPREFIX WINEARCH=win32 WINEDEBUG=-all
   wineboot -i >/dev/null 2>&1
-  # Wine's TMP is its own temporary directory in the fresh prefix: no picture stored yet.
-  xvfb-run -a -s "-screen 0 1024x768x24" wine "$work/windows/bin/showings.exe"
+  wineserver -w
+  # Wine's TMP is its own temporary directory in the fresh prefix: no picture stored yet. Wine's
+  # services are started on the example's screen first: until its desktop is up there, a copy
+  # from the screen fails, and the first closing would have no picture to store.
+  xvfb-run -a -s "-screen 0 1024x768x24" sh -c 'wineserver -p >/dev/null 2>&1 </dev/null &&
+    wine wineboot >/dev/null 2>&1 </dev/null && exec wine "$1" </dev/null' sh \
+    "$work/windows/bin/showings.exe"
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
 else
