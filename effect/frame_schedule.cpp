@@ -28,7 +28,10 @@ std::int32_t extended_frame_height(std::int32_t width, std::int32_t height, std:
 
 std::int32_t extended_frame_diagonal(std::uint32_t w, std::int32_t q) {
   const std::uint32_t uq = static_cast<std::uint32_t>(q);
-  const std::uint32_t sum = w * w + uq * uq;  // wraps as the 32-bit original does
+  // w and q are 32-bit frame sizes and their squares are summed in 32 bits, wrapping for frames
+  // past 65535 pixels on a side: the schedule of such a frame is that wrapped sum's, the same in
+  // every build.
+  const std::uint32_t sum = w * w + uq * uq;
   return static_cast<std::int32_t>(nearest_integer(std::sqrt(static_cast<long double>(sum))));
 }
 
