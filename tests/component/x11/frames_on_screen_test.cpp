@@ -39,6 +39,7 @@
 #include "host/objects/TForm.h"
 #include "platform/layer.h"
 #include "platform/x11_display.h"
+#include "tests/component/x11/pattern.h"
 #include "tests/support/temp_dir_scope.h"
 #include "tests/support/test_names.h"
 #include "tests/support/x_server.h"
@@ -55,16 +56,7 @@ constexpr platform::Rect form_rect{96, 64, 120, 90};
 constexpr std::uint32_t frame_pause_ms = 30;
 constexpr double least_share = 0.9;
 
-platform::Surface pattern(int width, int height, int seed) {
-  platform::Surface s(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      s.set_pixel(x, y,
-                  platform::Color{static_cast<std::uint8_t>(x * 5 + seed),
-                                  static_cast<std::uint8_t>(y * 11 + seed),
-                                  static_cast<std::uint8_t>(x * y + seed)});
-  return s;
-}
+using x11_test::pattern;
 
 // A picture as red, green and blue bytes, row by row: what a frame and a sample are compared as.
 std::string rgb_bytes(const platform::Surface& screen, const platform::Rect& rect) {

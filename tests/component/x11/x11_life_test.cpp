@@ -17,6 +17,7 @@
 #include "host/objects/TForm.h"
 #include "platform/layer.h"
 #include "platform/x11_display.h"
+#include "tests/component/x11/pattern.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir_scope.h"
 #include "tests/support/test_names.h"
@@ -30,16 +31,7 @@ using test_support::XServerOptions;
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-platform::Surface pattern(int width, int height, int seed) {
-  platform::Surface s(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      s.set_pixel(x, y,
-                  platform::Color{static_cast<std::uint8_t>(x * 5 + seed),
-                                  static_cast<std::uint8_t>(y * 11 + seed),
-                                  static_cast<std::uint8_t>(x * y + seed)});
-  return s;
-}
+using x11_test::pattern;
 
 // When in the life the server goes.
 enum class Death { Never, BeforeTheFirstClose, DuringTheOpening, DuringTheClosing };
