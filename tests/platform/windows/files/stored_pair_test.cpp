@@ -39,8 +39,13 @@ const char* name_of(Seen seen) {
   return "?";
 }
 
-// What a reader finds in the store, reading as the opening effect does.
+// What a reader finds in the store, reading as the opening effect does. Each try at a size takes
+// the store's read lock only for itself, so a writer could change the pair between the try at the
+// first size and the one at the second, and a whole pair would look like neither: the store is
+// held for reading across both tries, so that neither means a mixed pair.
 Seen read_pair(const std::string& store) {
+  const platform::PairRead hold(store);
+  if (!hold.locked()) return Seen::none;
   if (!fs::exists(store + "\\Rastr.rrr") && !fs::exists(store + "\\Size.sss")) return Seen::none;
   for (const Picture& p : {pair_pictures::first, pair_pictures::second}) {
     std::optional<effect::store::PairReader> reader =
