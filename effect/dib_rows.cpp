@@ -1,5 +1,7 @@
 #include "effect/dib_rows.h"
 
+#include "platform/changed_rows.h"
+
 namespace effect {
 
 platform::BITMAPINFO bitmap_header(int width, int height) {
@@ -27,6 +29,13 @@ int write_rows(platform::HDC dc, platform::HBITMAP section, const Bitmap24& pixe
   const platform::BITMAPINFO info = bitmap_header(pixels.width(), pixels.height());
   return platform::SetDIBits(dc, section, 1, static_cast<platform::UINT>(pixels.height()),
                              pixels.data(), &info, platform::dib_rgb_colors);
+}
+
+int write_changed_rows(platform::HDC dc, platform::HBITMAP section, const Bitmap24& pixels,
+                       const platform::Rect& changed) {
+  const platform::BITMAPINFO info = bitmap_header(pixels.width(), pixels.height());
+  return platform::set_changed_rows(dc, section, 1, static_cast<platform::UINT>(pixels.height()),
+                                    pixels.data(), &info, platform::dib_rgb_colors, changed);
 }
 
 platform::HBITMAP make_section(platform::HDC dc, int width, int height) {

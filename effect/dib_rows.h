@@ -8,6 +8,7 @@
 #pragma once
 
 #include "effect/Bitmap24.h"
+#include "platform/display.h"
 #include "platform/win32.h"
 
 namespace effect {
@@ -18,6 +19,10 @@ platform::BITMAPINFO bitmap_header(int width, int height);
 
 int read_rows(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels);
 int write_rows(platform::HDC dc, platform::HBITMAP section, const Bitmap24& pixels);
+// write_rows for the same pixels written into the same section frame after frame, of which only
+// `changed` differs from the last such write (platform/changed_rows.h).
+int write_changed_rows(platform::HDC dc, platform::HBITMAP section, const Bitmap24& pixels,
+                       const platform::Rect& changed);
 
 // A DIB section of width × height made in `dc` from bitmap_header (null when it cannot be made).
 platform::HBITMAP make_section(platform::HDC dc, int width, int height);

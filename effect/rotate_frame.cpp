@@ -47,12 +47,16 @@ int read_frame_pixels(const FrameSetup& setup, HBITMAP frame, const FrameShape& 
   return scan_lines;
 }
 
-void show_composed(const FrameSetup& setup, const Bitmap24& output_pixels, HGDIOBJ out_of_output) {
+// `changed` is the part of the output pixels that differs from the last frame's: only it needs to
+// move into the output section and on to the screen where the platform keeps track of that.
+void show_composed(const FrameSetup& setup, const Bitmap24& output_pixels,
+                   const compose::Box& changed, HGDIOBJ out_of_output) {
   // The output section must leave the frame work context before its rows can be written. It goes
   // out by putting back what took its place there: the frame section, or the context's own bitmap
   // when no frame section could be made, so that even an empty frame reaches the screen.
   platform::SelectObject(setup.frame_work, out_of_output);
-  write_rows(setup.frame_work, setup.output, output_pixels);
+  write_changed_rows(setup.frame_work, setup.output, output_pixels,
+                     platform::Rect{changed.left, changed.top, changed.width, changed.height});
   platform::SelectObject(setup.frame_work, setup.output);
   platform::BitBlt(setup.screen, setup.left, setup.top, setup.width, setup.height, setup.frame_work,
                    0, 0, platform::srccopy);
@@ -113,8 +117,10 @@ int Rotate_Frame(const FrameSetup& setup, const FrameShape& shape, FrameSteps& s
     FramePixels own;
     FramePixels& pixels = setup.pixels != nullptr ? *setup.pixels : own;
     Bitmap24& output_pixels = pixels.output;
-    if (output_pixels.width() != setup.width || output_pixels.height() != setup.height)
+    if (output_pixels.width() != setup.width || output_pixels.height() != setup.height) {
       output_pixels = Bitmap24(setup.width, setup.height, output_pixels.release_storage());
+      pixels.composed = compose::Composed{};
+    }
     Bitmap24& frame_pixels = pixels.frame;
     if (has_pixels) {
       scan_lines = read_frame_pixels(setup, frame, shape, frame_pixels);
@@ -125,8 +131,9 @@ int Rotate_Frame(const FrameSetup& setup, const FrameShape& shape, FrameSteps& s
     if (shown) {
       const compose::FrameGeometry geometry{has_pixels ? shape.w : 0, has_pixels ? shape.q : 0,
                                             shape.angle, setup.cx, setup.cy};
-      compose::compose_frame_into(output_pixels, *setup.background, frame_pixels, geometry);
-      show_composed(setup, output_pixels, out_of_output);
+      const compose::Box changed = compose::recompose_frame_into(
+          output_pixels, *setup.background, frame_pixels, geometry, pixels.composed);
+      show_composed(setup, output_pixels, changed, out_of_output);
     }
   }
   hold.delete_section();

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "effect/Bitmap24.h"
+#include "effect/compose/recompose.h"
 #include "platform/win32.h"
 
 namespace effect {
@@ -25,10 +26,13 @@ inline constexpr std::int32_t strip_rows_above_bottom = 2;
 // The output pixels and the frame pixels, kept from one frame to the next so that their memory is
 // not taken and cleared anew for every frame. Each frame gives the frame pixels its own size and
 // clears every row its read of the frame section does not deliver; the output pixels need no
-// clearing, since every composition overwrites all of their bytes before anything reads them.
+// clearing, since the first composition writes all of their bytes before anything reads them,
+// and each later one puts back the background where the last frame was before placing its own.
 struct FramePixels {
   Bitmap24 output;
   Bitmap24 frame;
+  // What `output` holds of the background and the last frame placed on it.
+  compose::Composed composed;
 };
 
 // What every frame of one effect run is given. Nothing here changes during a frame, except the

@@ -15,6 +15,10 @@ std::unique_ptr<Display>& installed_display() {
 
 }  // namespace
 
+void Display::write_changed(int x, int y, const Surface& source, Rect /*changed*/) {
+  write(x, y, source);
+}
+
 Surface Display::snapshot() const {
   Surface screen(width(), height());
   read(0, 0, screen);

@@ -36,6 +36,16 @@ class TWIRLIX_PLATFORM_API Display {
   // screen as they were; write() drops what falls outside.
   virtual void read(int x, int y, Surface& target) const = 0;
   virtual void write(int x, int y, const Surface& source) = 0;
+  // A write for a caller that keeps track of what the screen shows: all of `source` but the
+  // rectangle `changed` (in source's pixels) is already on the screen at (x, y), as the caller's
+  // last write there left it, and changes() has moved since only by the caller's own writes. A
+  // display may then send only that rectangle; by default it sends all of `source`.
+  virtual void write_changed(int x, int y, const Surface& source, Rect changed);
+  // Moves with every change of the screen: every write, every window shown, hidden, moved or
+  // repainted, paint taken away. A caller that keeps track of what the screen shows starts again
+  // when it has moved other than by the caller's own writes. Only a display that sends less in
+  // write_changed() needs to count; by default it stays 0.
+  virtual std::uint64_t changes() const { return 0; }
   Surface snapshot() const;
   // Whether read() sees the screen: false once the display is lost (its X server gone), when a
   // read leaves its target as it was, and a copy from the screen then reports failure.

@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/layer/gdi/canvas.h"
 #include "platform/layer/gdi/row_sampler.h"
+#include "platform/layer/gdi/screen_mirror.h"
 #include "platform/layer/runtime/handle_numbers.h"
 #include "platform/layer/runtime/trace_record.h"
 #include "platform/win32.h"
@@ -67,6 +68,7 @@ BOOL bit_blt(HDC target_dc, int x, int y, int width, int height, HDC source_dc, 
   std::optional<Canvas> target = Canvas::of(target_dc);
   const std::optional<Canvas> source = Canvas::of(source_dc);
   if (!target || !source) return bool_false;
+  target->untrack();
   const Span span = clip_to_both({x, y, source_x, source_y, width, height}, *target, *source);
   if (span.width <= 0 || span.height <= 0) return bool_true;
   Surface* target_pixels = target->writable_pixels();
@@ -78,6 +80,10 @@ BOOL bit_blt(HDC target_dc, int x, int y, int width, int height, HDC source_dc, 
   if (target_pixels != source_pixels && covers(span, x, y, source_x, source_y, *target, *source)) {
     // One side is the screen and the other a whole bitmap from its corner: the Display reads
     // into the bitmap or writes from it directly, clipping as the copy would.
+    if (source->section() != nullptr) {
+      layer::show_section(source->section_number(), *source->section(), x, y);
+      return bool_true;
+    }
     if (source_pixels != nullptr) {
       target->write(x, y, *source_pixels);
       return bool_true;
@@ -166,6 +172,7 @@ BOOL stretch_blt(HDC target_dc, int x, int y, int width, int height, HDC source_
   std::optional<Canvas> target = Canvas::of(target_dc);
   const std::optional<Canvas> source = Canvas::of(source_dc);
   if (!target || !source) return bool_false;
+  target->untrack();
   const AxisSamples columns =
       sample_axis(x, width, target->width(), source_x, source_width, source->width());
   const AxisSamples rows =

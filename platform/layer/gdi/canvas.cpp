@@ -2,6 +2,7 @@
 
 #include "platform/display.h"
 #include "platform/layer/gdi/objects.h"
+#include "platform/layer/gdi/screen_mirror.h"
 
 namespace platform::layer {
 namespace {
@@ -20,7 +21,11 @@ std::optional<Canvas> Canvas::of(HDC dc) {
   if (context->selected == stock_bitmap_number) return Canvas(&stock_pixels(), nullptr);
   DibSection* section = dib_sections().find(context->selected);
   if (section == nullptr) return std::nullopt;  // cannot happen: a selected bitmap is never freed
-  return Canvas(&section->pixels, &section->pixels);
+  return Canvas(*section, context->selected);
+}
+
+void Canvas::untrack() const {
+  if (section_ != nullptr) section_->tracked_rows = nullptr;
 }
 
 int Canvas::width() const {
@@ -41,7 +46,7 @@ void Canvas::read(int x, int y, Surface& target) const {
 
 void Canvas::write(int x, int y, const Surface& source) {
   if (source_ == nullptr) {
-    current_display().write(x, y, source);
+    write_screen(x, y, source);
     return;
   }
   if (target_ != nullptr)

@@ -38,8 +38,9 @@ HBITMAP create_dib_section(HDC dc, const BITMAPINFO* info, UINT usage, void** bi
   if (!size_acceptable(width, height)) return nullptr;
   std::vector<std::uint8_t> storage = layer::section_memory().take(
       dib_stride(static_cast<std::uint64_t>(width)) * static_cast<std::size_t>(height));
-  const std::int64_t number = layer::dib_sections().add(layer::DibSection{
-      Surface(static_cast<int>(width), static_cast<int>(height), std::move(storage)), 0});
+  layer::DibSection made;
+  made.pixels = Surface(static_cast<int>(width), static_cast<int>(height), std::move(storage));
+  const std::int64_t number = layer::dib_sections().add(std::move(made));
   if (bits != nullptr) *bits = layer::dib_sections().find(number)->pixels.data();
   return layer::handle_from_number<HBITMAP>(number);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/layer/runtime/handle_table.h"
 #include "platform/surface.h"
 
@@ -12,6 +13,12 @@ namespace platform::layer {
 struct DibSection {
   Surface pixels;
   std::int64_t selected_in = 0;  // the memory context holding it, 0 when none
+  // The caller's buffer that the rows last came from, while every change of the pixels since has
+  // been a tracked row write from it (SetDIBitsChanged); null once anything else wrote them.
+  const void* tracked_rows = nullptr;
+  // While tracked: the part of the pixels changed since the section was last shown whole on the
+  // screen (screen_mirror.h).
+  Rect damage;
 };
 
 enum class ContextKind { screen, memory };

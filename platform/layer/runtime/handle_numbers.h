@@ -12,6 +12,12 @@ constexpr std::int64_t stock_bitmap_number = 1;
 
 std::int64_t next_handle_number();
 
+// Where a new display starts its Display::changes() count: a handle number in the high half, so
+// that no two displays of the process count through the same values.
+inline std::uint64_t first_change_count() {
+  return static_cast<std::uint64_t>(next_handle_number()) << 32;
+}
+
 inline std::int64_t number_of(const void* handle) {
   return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(handle));
 }

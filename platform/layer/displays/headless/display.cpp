@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/layer.h"
 #include "platform/layer/displays/cropped_surface.h"
+#include "platform/layer/rects.h"
 #include "platform/layer/runtime/handle_numbers.h"
 
 namespace platform {
@@ -52,8 +53,22 @@ class HeadlessDisplay final : public Display {
   }
 
   void write(int x, int y, const Surface& source) override {
+    ++changes_;
     copy_clipped(screen_, x, y, source.width(), source.height(), source, 0, 0);
   }
+
+  void write_changed(int x, int y, const Surface& source, Rect changed) override {
+    const Rect part = layer::intersect(changed, Rect{0, 0, source.width(), source.height()});
+    const std::int64_t at_x = std::int64_t{x} + part.left;
+    const std::int64_t at_y = std::int64_t{y} + part.top;
+    if (at_x != static_cast<int>(at_x) || at_y != static_cast<int>(at_y))
+      return write(x, y, source);
+    ++changes_;
+    copy_clipped(screen_, static_cast<int>(at_x), static_cast<int>(at_y), part.width, part.height,
+                 source, part.left, part.top);
+  }
+
+  std::uint64_t changes() const override { return changes_; }
 
   HWND create_window(Rect bounds) override {
     const HWND handle = layer::handle_from_number<HWND>(layer::next_handle_number());
@@ -160,6 +175,9 @@ class HeadlessDisplay final : public Display {
   Surface desktop_;
   Surface screen_;
   std::vector<Window> windows_;  // bottom to top
+  // Counts from a number no other display starts near, so that a record kept of one display is
+  // never taken for another made later at the same address.
+  std::uint64_t changes_ = layer::first_change_count();
 };
 
 }  // namespace

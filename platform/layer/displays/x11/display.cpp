@@ -33,6 +33,7 @@
 #include "platform/layer/displays/x11/root_background.h"
 #include "platform/layer/displays/x11/screen_transfer.h"
 #include "platform/layer/displays/x11/window_frames.h"
+#include "platform/layer/rects.h"
 #include "platform/layer/runtime/handle_numbers.h"
 #include "platform/x11_display.h"
 
@@ -118,13 +119,17 @@ class X11DisplayImpl final : public X11Display {
   }
 
   void write(int x, int y, const Surface& source) override {
-    pump();
-    const std::optional<Area> area = on_screen(x, y, source.width(), source.height());
-    if (!area) return;
-    const Area from{area->x - x, area->y - y, area->width, area->height};
-    if (composited() && paint_over(source, from, *area)) return;
-    transfer_->write(connection_.root(), over_windows_gc_, source, from, area->x, area->y);
+    write_part(x, y, source, Rect{0, 0, source.width(), source.height()});
   }
+
+  // Only the changed part goes to the server: on a large form most of a frame is what the last
+  // one left, and each pixel sent costs a conversion and a copy through the server.
+  void write_changed(int x, int y, const Surface& source, Rect changed) override {
+    write_part(x, y, source,
+               layer::intersect(changed, Rect{0, 0, source.width(), source.height()}));
+  }
+
+  std::uint64_t changes() const override { return changes_; }
 
   void screen_released() override { end_painting(); }
   void before_pause() override { show_painted(); }
@@ -199,6 +204,7 @@ class X11DisplayImpl final : public X11Display {
   }
 
   void set_window_content(HWND handle, const Surface& content) override {
+    ++changes_;
     X11Window* window = find_window(handle);
     if (window == nullptr || window->adopted) return;
     window->content = layer::cropped(content, window->bounds.width, window->bounds.height);
@@ -435,8 +441,10 @@ class X11DisplayImpl final : public X11Display {
     wait_for_manager_ = false;
   }
 
-  // Takes our window away; the next painting asks again whether a manager is there.
+  // Takes our window away; the next painting asks again whether a manager is there. Every
+  // change of a window comes through here first, and counts as a change of the screen.
   void end_painting() {
+    ++changes_;
     if (overlay_ != nullptr) {
       const Area area = overlay_->area();
       overlay_.reset();
@@ -475,6 +483,35 @@ class X11DisplayImpl final : public X11Display {
     return Area{left, top, right - left, bottom - top};
   }
 
+  // The part `part` of `source` (in its pixels) to the screen, with source's top left at (x, y).
+  void write_part(int x, int y, const Surface& source, Rect part) {
+    pump();
+    ++changes_;
+    const std::optional<Area> area = on_screen(x, y, part, source);
+    if (!area) return;
+    const Area from{static_cast<int>(area->x - std::int64_t{x}),
+                    static_cast<int>(area->y - std::int64_t{y}), area->width, area->height};
+    if (composited() && paint_over(source, from, *area)) return;
+    transfer_->write(connection_.root(), over_windows_gc_, source, from, area->x, area->y);
+  }
+
+  // Where `part` of a picture with its top left at (x, y) lies on the screen, if anywhere.
+  std::optional<Area> on_screen(int x, int y, Rect part, const Surface& source) const {
+    if (layer::is_empty(part) || part.left < 0 || part.top < 0 ||
+        part.left + std::int64_t{part.width} > source.width() ||
+        part.top + std::int64_t{part.height} > source.height())
+      return std::nullopt;
+    const std::int64_t left = std::max<std::int64_t>(std::int64_t{x} + part.left, 0);
+    const std::int64_t top = std::max<std::int64_t>(std::int64_t{y} + part.top, 0);
+    const std::int64_t right =
+        std::min<std::int64_t>(std::int64_t{x} + part.left + part.width, width_);
+    const std::int64_t bottom =
+        std::min<std::int64_t>(std::int64_t{y} + part.top + part.height, height_);
+    if (right <= left || bottom <= top) return std::nullopt;
+    return Area{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                static_cast<int>(bottom - top)};
+  }
+
   // Handles what the server has sent: our windows repaint what it uncovered.
   void pump() const {
     ::Display* display = connection_.get();
@@ -483,7 +520,10 @@ class X11DisplayImpl final : public X11Display {
       XNextEvent(display, &event);
       if (event.type != Expose || event.xexpose.count != 0) continue;
       const X11Window* window = by_id(event.xexpose.window);
-      if (window != nullptr && window->visible && !window->adopted) paint(*window);
+      if (window != nullptr && window->visible && !window->adopted) {
+        paint(*window);
+        ++changes_;
+      }
     }
   }
 
@@ -501,6 +541,8 @@ class X11DisplayImpl final : public X11Display {
   std::unique_ptr<layer::x11::OverlayWindow> overlay_;
   mutable bool unshown_ = false;  // painted into our window since the screen last showed it
   mutable bool wait_for_manager_ = true;
+  // Every change of the screen we make or see, from a count no other display passes through.
+  mutable std::uint64_t changes_ = layer::first_change_count();
 };
 
 }  // namespace
