@@ -6,11 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "component/TTwirlix.h"
 #include "effect/compose/kernel_switch.h"
@@ -98,7 +100,8 @@ void BM_ScreenWrite(benchmark::State& state) {
 }
 
 // Both effects of a 1920 × 1080 form over the whole screen, through the component, pauses left
-// out; the time is per frame drawn, each effect's captures before its first frame included.
+// out: `ms_per_frame` is the whole life per frame drawn, each effect's captures before its first
+// frame and the stored pair included; `frame_ms` the median time from one drawn frame to the next.
 void BM_WholeFrame(benchmark::State& state) {
   auto display = open_display(state, state.range(0) != 0);
   if (!display) return;
@@ -117,11 +120,27 @@ void BM_WholeFrame(benchmark::State& state) {
   twirlix.SetDobwdClose(64);
   twirlix.SetDobygClose(0.2856);
   std::int64_t frames = 0;
-  twirlix.set_frame_listener([&](const effect::FrameEvent& event) { frames += event.drawn; });
+  // From one drawn frame to the next within an effect: what a frame itself costs.
+  std::vector<double> intervals;
+  auto last = std::chrono::steady_clock::now();
+  effect::EffectKind last_kind = effect::EffectKind::Opening;
+  bool first = true;
+  twirlix.set_frame_listener([&](const effect::FrameEvent& event) {
+    if (!event.drawn) return;
+    ++frames;
+    const auto now = std::chrono::steady_clock::now();
+    if (!first && event.effect == last_kind)
+      intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    first = false;
+    last = now;
+    last_kind = event.effect;
+  });
   twirlix.Rotate_Create();  // the first showing stores the form's picture at its close
   form.Show();
   twirlix.Rotate_Closes();
   frames = 0;
+  intervals.clear();
+  first = true;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     twirlix.Rotate_Create();
@@ -131,6 +150,8 @@ void BM_WholeFrame(benchmark::State& state) {
   const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["ms_per_frame"] = frames > 0 ? spent.count() / static_cast<double>(frames) : 0;
+  std::sort(intervals.begin(), intervals.end());
+  state.counters["frame_ms"] = intervals.empty() ? 0 : intervals[intervals.size() / 2];
 }
 
 }  // namespace

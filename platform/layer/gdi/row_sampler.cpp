@@ -43,13 +43,44 @@ bool has_ssse3() {
 
 // A shuffle byte that clears its target byte.
 constexpr std::uint8_t kClear = 0x80;
+
+bool has_vbmi() {
+  static const bool available = __builtin_cpu_supports("avx512f") &&
+                                __builtin_cpu_supports("avx512bw") &&
+                                __builtin_cpu_supports("avx512vbmi");
+  return available;
+}
 #endif
 
 }  // namespace
 
-RowSampler::RowSampler(std::vector<std::uint32_t> offsets) : offsets_(std::move(offsets)) {
+std::vector<SamplerPath> RowSampler::available_paths() {
+  std::vector<SamplerPath> paths{SamplerPath::words};
 #ifdef TWIRLIX_SAMPLE_SSSE3
-  if (!has_ssse3()) return;
+  if (has_ssse3()) paths.push_back(SamplerPath::ssse3);
+  if (has_vbmi()) paths.push_back(SamplerPath::vbmi);
+#endif
+  return paths;
+}
+
+RowSampler::RowSampler(std::vector<std::uint32_t> offsets)
+    : RowSampler(std::move(offsets), available_paths().back()) {}
+
+RowSampler::RowSampler(std::vector<std::uint32_t> offsets, SamplerPath path)
+    : offsets_(std::move(offsets)) {
+#ifdef TWIRLIX_SAMPLE_SSSE3
+  if (path == SamplerPath::vbmi && has_vbmi()) {
+    plan_permutes();
+  } else if (path != SamplerPath::words && has_ssse3()) {
+    plan_shuffles();
+  }
+#else
+  (void)path;
+#endif
+}
+
+void RowSampler::plan_shuffles() {
+#ifdef TWIRLIX_SAMPLE_SSSE3
   const std::size_t groups = offsets_.size() / 4;
   for (std::size_t g = 0; g < groups; ++g) {
     const std::uint32_t* o = offsets_.data() + 4 * g;
@@ -70,9 +101,32 @@ RowSampler::RowSampler(std::vector<std::uint32_t> offsets) : offsets_(std::move(
 #endif
 }
 
+// Runs of up to 21 target pixels (63 bytes, one 64-byte store), each as long as its source
+// pixels' bytes fit in the 128 bytes from its first one.
+void RowSampler::plan_permutes() {
+  const std::size_t count = offsets_.size();
+  for (std::size_t i = 0; i < count;) {
+    Permute run;
+    run.first = static_cast<std::uint32_t>(i);
+    run.source = offsets_[i];
+    while (i < count && run.count < 21 && offsets_[i] - run.source + 3 <= 128) {
+      for (std::uint8_t c = 0; c < 3; ++c)
+        run.index[3 * run.count + c] = static_cast<std::uint8_t>(offsets_[i] - run.source + c);
+      ++run.count;
+      ++i;
+    }
+    permutes_.push_back(run);
+  }
+}
+
 void RowSampler::sample(std::uint8_t* out, const std::uint8_t* source_row,
                         const std::uint8_t* readable_end) const {
-  const std::size_t done = shuffles_.empty() ? 0 : sample_shuffled(out, source_row, readable_end);
+  std::size_t done = 0;
+  if (!permutes_.empty()) {
+    done = sample_permuted(out, source_row, readable_end);
+  } else if (!shuffles_.empty()) {
+    done = sample_shuffled(out, source_row, readable_end);
+  }
   sample_words(out, source_row, offsets_.data(), done, offsets_.size(), readable_end);
 }
 
@@ -95,8 +149,31 @@ __attribute__((target("ssse3"))) std::size_t RowSampler::sample_shuffled(
   }
   return i;
 }
+
+// Each run a step, its pixels stored under a mask so that nothing past them is written; the
+// steps run while the 128 bytes read stay inside.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::size_t RowSampler::sample_permuted(
+    std::uint8_t* out, const std::uint8_t* source_row, const std::uint8_t* readable_end) const {
+  std::size_t done = 0;
+  for (const Permute& run : permutes_) {
+    const std::uint8_t* from = source_row + run.source;
+    if (readable_end - from < 128) break;
+    const __m512i low = _mm512_loadu_si512(from);
+    const __m512i high = _mm512_loadu_si512(from + 64);
+    const __m512i index = _mm512_load_si512(run.index.data());
+    const __mmask64 keep = (std::uint64_t{1} << (3 * run.count)) - 1;
+    _mm512_mask_storeu_epi8(out + 3 * static_cast<std::size_t>(run.first), keep,
+                            _mm512_permutex2var_epi8(low, index, high));
+    done = run.first + run.count;
+  }
+  return done;
+}
 #else
 std::size_t RowSampler::sample_shuffled(std::uint8_t*, const std::uint8_t*,
+                                        const std::uint8_t*) const {
+  return 0;
+}
+std::size_t RowSampler::sample_permuted(std::uint8_t*, const std::uint8_t*,
                                         const std::uint8_t*) const {
   return 0;
 }
