@@ -23,8 +23,26 @@ Mirror& mirror() {
 bool still_shows(const Mirror& m, std::int64_t number, const DibSection& section,
                  const Display& display, int x, int y) {
   return m.section == number && m.display == &display && m.changes == display.changes() &&
-         m.area.left == x && m.area.top == y &&
-         m.area.width == section.pixels.width() && m.area.height == section.pixels.height();
+         m.area.left == x && m.area.top == y && m.area.width == section.pixels.width() &&
+         m.area.height == section.pixels.height();
+}
+
+std::int64_t area(const Rect& r) {
+  return is_empty(r) ? 0 : std::int64_t{r.width} * r.height;
+}
+
+// Sends both changed parts of a frame: as one rectangle when that covers little more than the two
+// do, otherwise each alone. The box around a frame's turned picture and the strip across its
+// bottom edge would make one rectangle down to that edge, most of the frame.
+void write_parts(Display& display, int x, int y, const Surface& pixels, const Rect& a,
+                 const Rect& b) {
+  const Rect both = unite(a, b);
+  if (is_empty(a) || is_empty(b) || area(both) <= area(a) + area(b)) {
+    display.write_changed(x, y, pixels, both);
+    return;
+  }
+  display.write_changed(x, y, pixels, a);
+  display.write_changed(x, y, pixels, b);
 }
 
 }  // namespace
@@ -37,8 +55,7 @@ void show_section(std::int64_t number, DibSection& section, int x, int y) {
   Display& display = current_display();
   Mirror& m = mirror();
   if (still_shows(m, number, section, display, x, y)) {
-    const Rect changed = unite(section.damage, relative_to(m.pending, x, y));
-    display.write_changed(x, y, section.pixels, changed);
+    write_parts(display, x, y, section.pixels, section.damage, relative_to(m.pending, x, y));
   } else {
     display.write(x, y, section.pixels);
   }

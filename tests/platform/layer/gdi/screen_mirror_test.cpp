@@ -127,8 +127,16 @@ TEST_F(ScreenMirrorTest, TheLayersOwnPaintOverTheFrameIsSentAgain) {
     SelectObject(memory_.get(), old);
   }
   frame_.set_pixel(1, 1, Color{7, 7, 7});
+  // The two apart, since the box around both would be most of the frame.
   EXPECT_EQ(show(Rect{1, 1, 1, 1}),
-            (std::vector<Sent>{{at_x, at_y, Rect{0, 1, frame_width, frame_height - 1}}}));
+            (std::vector<Sent>{{at_x, at_y, Rect{1, 1, 1, 1}},
+                               {at_x, at_y, Rect{0, frame_height - 1, frame_width, 1}}}));
+  expect_frame_on_screen();
+  // Close together, as one.
+  frame_.set_pixel(3, 5, Color{6, 6, 6});
+  show(whole);  // (puts the strip's row back first)
+  BitBlt(screen_.get(), at_x, at_y + frame_height - 1, 4, 1, screen_.get(), 0, 0, srccopy);
+  EXPECT_EQ(show(Rect{0, 5, 4, 1}), (std::vector<Sent>{{at_x, at_y, Rect{0, 5, 4, 2}}}));
   expect_frame_on_screen();
 }
 
