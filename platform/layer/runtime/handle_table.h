@@ -13,6 +13,10 @@ namespace platform::layer {
 template <class Object>
 class HandleTable {
  public:
+  HandleTable() = default;
+  HandleTable(const HandleTable&) = delete;
+  HandleTable& operator=(const HandleTable&) = delete;
+
   // Stores the object under a fresh handle number and gives the number.
   std::int64_t add(Object object) {
     const std::int64_t number = next_handle_number();
@@ -20,13 +24,22 @@ class HandleTable {
     return number;
   }
 
+  // The last object found is kept at hand: a file written a record at a time is found once per
+  // call, millions of times for one large picture.
   Object* find(std::int64_t number) {
+    if (number == last_number_ && last_ != nullptr) return last_;
     const auto it = objects_.find(number);
-    return it == objects_.end() ? nullptr : &it->second;
+    if (it == objects_.end()) return nullptr;
+    last_number_ = number;
+    last_ = &it->second;
+    return last_;
   }
   Object* find(const void* handle) { return find(number_of(handle)); }
 
-  bool erase(std::int64_t number) { return objects_.erase(number) == 1; }
+  bool erase(std::int64_t number) {
+    if (number == last_number_) last_ = nullptr;
+    return objects_.erase(number) == 1;
+  }
 
   int size() const { return static_cast<int>(objects_.size()); }
 
@@ -40,6 +53,8 @@ class HandleTable {
 
  private:
   std::unordered_map<std::int64_t, Object> objects_;
+  std::int64_t last_number_ = 0;
+  Object* last_ = nullptr;  // the object of last_number_; pointers stay valid until erased
 };
 
 }  // namespace platform::layer
