@@ -1,8 +1,10 @@
 // The whole frame: Rotate_Frame through the platform layer on the headless display, set up as the
 // effects set it up (EffectStage), against its bound: a memcpy of every copy a frame must make
-// plus the placement of the frame pixels alone (`placement_only` of bench_compose_frame), measured
-// in the same benchmark, frame by frame, so the ratio compares like with like. See
-// bench/README.md.
+// plus the placement of the frame pixels alone (`placement_only` of bench_compose_frame), and one
+// memcpy of the frame's output (W × H), the floor of any frame that shows all of it; both measured
+// in the same benchmark, frame by frame, so the ratios compare like with like. The same shape is
+// drawn again and again, so every frame after the first changes only the turned picture's box
+// and the strip. See bench/README.md.
 
 #include <benchmark/benchmark.h>
 
@@ -121,9 +123,14 @@ class Bound {
   struct Times {
     double copies = 0;
     double placement = 0;
+    double output_copy = 0;  // one memcpy of the frame's output, W × H
   };
 
   Times measure() {
+    const Clock::time_point copy_start = Clock::now();
+    copy(screen_, output_);
+    benchmark::ClobberMemory();
+    const double output_copy = seconds_since(copy_start);
     const Clock::time_point start = Clock::now();
     copy(frame_section_, stretched_);
     copy(frame_, frame_section_);
@@ -138,7 +145,7 @@ class Bound {
     benchmark::ClobberMemory();
     const Clock::time_point end = Clock::now();
     return Times{std::chrono::duration<double>(placed - start).count(),
-                 std::chrono::duration<double>(end - placed).count()};
+                 std::chrono::duration<double>(end - placed).count(), output_copy};
   }
 
  private:
@@ -161,7 +168,7 @@ void run_frame(benchmark::State& state, const Form& form, const FrameSize& size,
   FrameStage stage(form);
   ShowEveryFrame steps;
   const effect::FrameShape shape{size.w, size.q, angle};
-  std::vector<double> frames, copies, placements, ratios;
+  std::vector<double> frames, copies, placements, ratios, output_copies, to_memcpy;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     benchmark::DoNotOptimize(effect::Rotate_Frame(stage.setup(), shape, steps));
@@ -173,6 +180,8 @@ void run_frame(benchmark::State& state, const Form& form, const FrameSize& size,
     copies.push_back(times.copies);
     placements.push_back(times.placement);
     ratios.push_back(frame / (times.copies + times.placement));
+    output_copies.push_back(times.output_copy);
+    to_memcpy.push_back(frame / times.output_copy);
   }
   const double copies_median = median(copies), placement_median = median(placements);
   state.counters["frame_ms"] = 1e3 * median(frames);
@@ -180,6 +189,8 @@ void run_frame(benchmark::State& state, const Form& form, const FrameSize& size,
   state.counters["placement_ms"] = 1e3 * placement_median;
   state.counters["bound_ms"] = 1e3 * (copies_median + placement_median);
   state.counters["ratio"] = median(ratios);
+  state.counters["memcpy_ms"] = 1e3 * median(output_copies);
+  state.counters["vs_memcpy"] = median(to_memcpy);
 }
 
 std::string angle_label(double angle) {

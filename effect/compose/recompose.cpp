@@ -6,6 +6,8 @@
 
 #include "effect/compose/frame.h"
 #include "effect/compose/kernels.h"
+#include "effect/compose/plan.h"
+#include "platform/machine/x87_precision.h"
 
 namespace effect::compose {
 namespace {
@@ -100,7 +102,14 @@ Box recompose_frame_into(Bitmap24& output, const Bitmap24& background, const Bit
     composed = Composed{true, placed};
     return whole;
   }
-  restore(output, background, composed.placed);
+  // An unturned frame that covers the whole output overwrites every pixel put back.
+  const bool covered = platform::machine::in_extended_precision(
+      [&](const FrameGeometry& fenced) {
+        return translation_covers(make_plan(background, frame, fenced), background.width(),
+                                  background.height());
+      },
+      geometry);
+  if (!covered) restore(output, background, composed.placed);
   place_over(chosen_kernel(), output, frame, geometry);
   const Box changed = united(composed.placed, placed);
   composed.placed = placed;

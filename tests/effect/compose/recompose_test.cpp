@@ -49,6 +49,14 @@ FrameGeometry closing(int n, int width, int height, std::mt19937_64& /*random*/)
           height / 2};
 }
 
+// A turned frame, then an unturned one that covers the whole output, and so on.
+FrameGeometry covering_by_turns(int n, int width, int height, std::mt19937_64& /*random*/) {
+  if (n % 2 == 0) {
+    return {static_cast<std::uint32_t>(width / 3), height / 3, 0.4 + n, width / 2, height / 2};
+  }
+  return {static_cast<std::uint32_t>(width + 2), height + 2, 0.0, width / 2, height / 2};
+}
+
 FrameGeometry anything(int /*n*/, int width, int height, std::mt19937_64& random) {
   auto between = [&random](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
@@ -123,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, RecomposeTest,
                          ::testing::Values(FrameRun{"opening", 97, 61, opening},
                                            FrameRun{"closing", 120, 90, closing},
                                            FrameRun{"anything", 41, 29, anything},
+                                           FrameRun{"covering_by_turns", 64, 48, covering_by_turns},
                                            FrameRun{"one_pixel", 1, 1, anything}),
                          [](const ::testing::TestParamInfo<FrameRun>& param) {
                            return param.param.name;
