@@ -21,9 +21,9 @@ struct WebpEffort {
 // For a whole screen, mostly flat desktop: method 1 finds its few colours and long runs, where
 // method 0 does not (a 4K sample desktop comes to 2 KB instead of 95 KB).
 constexpr WebpEffort kWholeScreenEffort{1, 0};
-// For the rectangle that changed, mostly the turned form: method 0 at full quality takes half
-// the time of method 1 for about a tenth more bytes; below full quality method 0 loses the long
-// runs.
+// For the rectangle that changed, mostly the turned form: method 0 at full quality takes about
+// three fifths of method 1's time for 15 % more bytes; below full quality method 0 misses the
+// long runs and writes a third more.
 constexpr WebpEffort kChangedRectangleEffort{0, 100};
 
 class WebpImage {
