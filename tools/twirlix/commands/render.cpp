@@ -87,16 +87,19 @@ void run_render(const Words& words) {
   // A name that says no format is refused before anything is drawn or stored.
   const AnimationFormat* format = out ? &animation_format_for(*out) : nullptr;
 
-  Scene scene(read_scene_options(arguments));
   std::unique_ptr<Animation> animation;
-  if (format) animation = format->make(*out, scene.display().width(), scene.display().height());
   std::optional<FrameDirectory> frames;
-  if (frames_dir) frames.emplace(*frames_dir);
-
   Progress progress;
-  RenderRecorder recorder(scene.display(), animation.get(), frames ? &*frames : nullptr, progress,
-                          frame_totals(scene.twirlix()));
-  play_life(scene, recorder);
+  std::string summary;
+  {
+    Scene scene(read_scene_options(arguments));
+    if (format) animation = format->make(*out, scene.display().width(), scene.display().height());
+    if (frames_dir) frames.emplace(*frames_dir);
+    RenderRecorder recorder(scene.display(), animation.get(), frames ? &*frames : nullptr, progress,
+                            frame_totals(scene.twirlix()));
+    play_life(scene, recorder);
+    summary = summary_lines(recorder.summaries(), scene.twirlix());
+  }  // the screens, the form's pictures and the store go before the animation is encoded
   int images = 0;
   if (animation) {
     give_back_freed_memory();
@@ -104,7 +107,7 @@ void run_render(const Words& words) {
     images = animation->write(*out);
   }
   progress.clear();
-  std::printf("%s", summary_lines(recorder.summaries(), scene.twirlix()).c_str());
+  std::printf("%s", summary.c_str());
   if (animation) {
     std::printf("wrote %s (%s, %s KB)\n", out->c_str(),
                 tools::common::counted(images, "frame").c_str(), kilobytes(*out).c_str());

@@ -67,19 +67,22 @@ void PrintTo(const ThreadCase& c, std::ostream* out) {
 
 class ThreadsThatCannotStart : public testing::TestWithParam<ThreadCase> {};
 
-// The PNG writer compresses bands of a frame on threads of its own. When one could not start the
-// render died of std::terminate (SIGABRT) with its private store left in TMPDIR; the bands are
-// now compressed on the calling thread, into the same bytes.
+// The PNG writer compresses bands of a frame on threads of its own, and the WebP writer encodes
+// its frames on two. When one could not start the render died of std::terminate (SIGABRT) with
+// its private store left in TMPDIR; the work is now done on the calling thread, into the same
+// bytes.
 TEST_P(ThreadsThatCannotStart, FramesAreWrittenAllTheSameAndNothingIsLeft) {
   if (const std::optional<std::string> why = strace_missing()) GTEST_SKIP() << *why;
   ScratchDir scratch;
   const std::vector<std::string> scene = {"render", "--size", "120x90", "--screen", "200x150"};
-  const tools_test::ToolRun plain =
-      tools_test::run_tool(render_args(scene, {"--frames", scratch.file("plain")}), scratch);
+  const tools_test::ToolRun plain = tools_test::run_tool(
+      render_args(scene, {"--frames", scratch.file("plain"), "--out", scratch.file("plain.webp")}),
+      scratch);
   ASSERT_EQ(plain.exit_code, 0) << plain.err;
 
   const tools_test::ToolRun run = tools_test::run_tool(
-      render_args(scene, {"--frames", scratch.file("frames")}), scratch,
+      render_args(scene, {"--frames", scratch.file("frames"), "--out", scratch.file("life.webp")}),
+      scratch,
       {.timeout_seconds = 120,
        .file_size_limit = {},
        // A sanitizer's leak check starts a thread of its own at exit, which the injection fails
@@ -98,6 +101,8 @@ TEST_P(ThreadsThatCannotStart, FramesAreWrittenAllTheSameAndNothingIsLeft) {
     ++frames;
   }
   EXPECT_EQ(frames, 17u);  // 8 opening, 8 closing and the screen after
+  EXPECT_EQ(read_file<std::string>(scratch.file("life.webp")),
+            read_file<std::string>(scratch.file("plain.webp")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Injections, ThreadsThatCannotStart,
