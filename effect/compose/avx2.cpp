@@ -31,6 +31,7 @@
 // multiply-add of 16-bit words. Groups in a row's inside run are inside (its proof covers the
 // extended values themselves); other groups test F against the edges in doubles, exactly.
 
+#include "effect/compose/fixed_point.h"
 #include "effect/compose/kernels.h"
 #include "effect/compose/rows.h"
 
@@ -48,15 +49,7 @@ namespace {
 
 constexpr int lanes = 4;
 constexpr int all_lanes = (1 << lanes) - 1;
-constexpr std::int64_t one_fixed = 65536;  // 2^16: one in the fixed point
-constexpr double unit = one_fixed;
-constexpr double fixed_base = 0x1.8p52;       // 1.5 × 2^52: F = f − fixed_base
-constexpr std::int64_t widest_words = 32767;  // rows and stride fit a signed 16-bit word
-
-// The offsets that make F's low 16 bits tell ties apart (M above), for a bound E below 2^-18.
-std::int64_t tie_margin(double error) {
-  return static_cast<std::int64_t>(std::floor(error * unit)) + 2;
-}
+constexpr double unit = fixed_unit;
 
 struct Constants {
   __m256d scale_x, scale_y;            // c·2^16 and fl(t × c)·2^16
@@ -67,23 +60,16 @@ struct Constants {
   __m256i pair_bytes;        // four 3-byte pixels → their four-byte heads, then two-byte tails
   __m128i three, minus_three;
   __m128i run_right, run_left;
-  double base_x, base_y;          // 1.5·2^52 + C for X and for Y
-  std::int64_t limit_x, limit_y;  // 2^16 − 2M for X and for Y
+  FixedTerms terms;
 };
 
 __attribute__((target("avx2,fma"))) Constants constants_of(const FramePlan& plan,
                                                            const Bitmap24& output) {
   const auto stride = static_cast<std::int16_t>(output.stride());
-  const std::int64_t margin_x = tie_margin(plan.fused_error_x);
-  const std::int64_t margin_y = tie_margin(plan.fused_error_y);
-  const std::int64_t fraction_x = one_fixed - 2 * margin_x;
-  const std::int64_t fraction_y = one_fixed - 2 * margin_y;
-  const auto limit_x = static_cast<std::int16_t>(fraction_x);
-  const auto limit_y = static_cast<std::int16_t>(fraction_y);
+  const FixedTerms terms = fixed_terms(plan);
+  const auto limit_x = static_cast<std::int16_t>(terms.limit_x);
+  const auto limit_y = static_cast<std::int16_t>(terms.limit_y);
   const std::int16_t any = -1;
-  const auto base = [](std::int64_t centre, std::int64_t margin) {
-    return fixed_base + static_cast<double>((centre - 1) * one_fixed + one_fixed / 2 - margin);
-  };
   return Constants{
       _mm256_set1_pd(plan.c * unit),
       _mm256_set1_pd(plan.t * plan.c * unit),
@@ -105,10 +91,7 @@ __attribute__((target("avx2,fma"))) Constants constants_of(const FramePlan& plan
       _mm_set1_epi32(-3),
       _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 9, 10, 11, -1),
       _mm_setr_epi8(9, 10, 11, 9, 10, 11, 6, 7, 8, 3, 4, 5, 0, 1, 2, -1),
-      base(plan.cx, margin_x),
-      base(plan.cy, margin_y),
-      fraction_x,
-      fraction_y,
+      terms,
   };
 }
 
@@ -149,50 +132,13 @@ __attribute__((target("avx2"))) inline __m256i load_group(const std::uint8_t* fr
   return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
 }
 
-// One row's state: its terms, its source pixels and the group being worked on.
-struct Row {
-  const std::uint8_t* source;  // the row's first pixel
-  double ry;
-  double dy;
-  double start_x;  // G of X and of Y
-  double start_y;
-  // Groups of four starting at x ≤ group_end may read the 16 source bytes they load.
-  std::int64_t group_end;
-};
-
-// F of one coordinate, and whether its low bits keep it clear of ties.
-std::int64_t fixed_of(double f) {
-  return static_cast<std::int64_t>(f - fixed_base);
-}
-
-bool clear_of_ties(std::int64_t fixed, std::int64_t limit) {
-  return (fixed & 0xFFFF) <= limit;
-}
-
-// A group that is not wholly clear of ties and inside: pixels clear of ties take X and Y from
-// their fixed point and are stored where they fall inside, the others are worked out exactly.
-void place_group_by_pixel(Bitmap24& output, const FramePlan& plan, const Constants& k,
-                          const Row& row, std::int64_t x, const std::uint8_t* pixels,
-                          const double (&fx)[lanes], const double (&fy)[lanes]) {
-  for (int lane = 0; lane < lanes; ++lane) {
-    const std::uint32_t pixel = load_pixel(pixels + 3 * lane);
-    const std::int64_t fixed_x = fixed_of(fx[lane]);
-    const std::int64_t fixed_y = fixed_of(fy[lane]);
-    if (clear_of_ties(fixed_x, k.limit_x) && clear_of_ties(fixed_y, k.limit_y)) {
-      place_clipped(output, (fixed_x >> 16) + 1, (fixed_y >> 16) + 1, pixel);
-    } else {
-      place_exact(output, plan, x + lane - plan.hw, row.ry, row.dy, pixel);
-    }
-  }
-}
-
 // Places the groups x, x + 4, … that lie within columns ≤ end, and gives the first column
 // left. Unchecked groups must lie in the row's inside run: only ties are tested there.
 template <bool Checked, bool Runs>
 __attribute__((target("avx2,fma"))) std::int64_t place_groups(Bitmap24& output,
                                                               const FramePlan& plan,
                                                               const Constants& shared,
-                                                              const Row& row, std::int64_t x,
+                                                              const FixedRow& row, std::int64_t x,
                                                               std::int64_t end) {
   end = std::min(end, row.group_end + lanes - 1);
   if (x + lanes - 1 > end) return x;
@@ -231,7 +177,7 @@ __attribute__((target("avx2,fma"))) std::int64_t place_groups(Bitmap24& output,
       alignas(32) double rows[lanes];
       _mm256_store_pd(columns, fx);
       _mm256_store_pd(rows, fy);
-      place_group_by_pixel(output, plan, shared, row, x, pixels, columns, rows);
+      place_group_by_pixel<lanes>(output, plan, shared.terms, row, x, pixels, columns, rows);
       continue;
     }
     const __m256i offsets =
@@ -265,19 +211,11 @@ __attribute__((target("avx2,fma"))) std::int64_t place_groups(Bitmap24& output,
   return x;
 }
 
-// Pixels x … end one by one.
-void place_pixels(Bitmap24& output, const FramePlan& plan, const Row& row, std::int64_t x,
-                  std::int64_t end) {
-  for (; x <= end; ++x) {
-    place_pixel(output, plan, x - plan.hw, row.ry, row.dy, load_pixel(row.source + 3 * (x - 1)));
-  }
-}
-
 // Columns first … last of a frame row: checked groups up to the inside run, unchecked ones within
 // it, checked ones after it, and single pixels where no whole group fits.
 template <bool Runs>
 __attribute__((target("avx2,fma"))) void place_span(Bitmap24& output, const FramePlan& plan,
-                                                    const Constants& k, const Row& row,
+                                                    const Constants& k, const FixedRow& row,
                                                     const InsideRun& inside, std::int64_t first,
                                                     std::int64_t last) {
   std::int64_t x = first;
@@ -302,8 +240,7 @@ bool runs_likely(const FramePlan& plan) {
 
 __attribute__((target("avx2,fma"))) void place_frame_avx2(Bitmap24& output, const Bitmap24& frame,
                                                           const FramePlan& plan) {
-  if (!plan.fused_decide || output.size_bytes() > INT_MAX ||
-      output.stride() > static_cast<std::size_t>(widest_words) || output.height() > widest_words) {
+  if (!fixed_point_serves(plan, output)) {
     place_frame_portable(output, frame, plan);
     return;
   }
@@ -314,11 +251,7 @@ __attribute__((target("avx2,fma"))) void place_frame_avx2(Bitmap24& output, cons
     const auto readable = static_cast<std::int64_t>(frame_end - frame_row.source);
     // A group at x reads bytes 3 (x − 1) … 3 (x − 1) + 15.
     const std::int64_t group_end = readable >= 16 ? (readable - 16) / 3 + 1 : 0;
-    // fl(fl(ry × c)·2^16 + 1.5·2^52 + C) and the same of dy: the scaling is exact, each sum
-    // rounds once (no contraction in this library).
-    const double start_x = frame_row.ry * plan.c * unit + k.base_x;
-    const double start_y = frame_row.dy * plan.c * unit + k.base_y;
-    const Row row{frame_row.source, frame_row.ry, frame_row.dy, start_x, start_y, group_end};
+    const FixedRow row = fixed_row(plan, k.terms, frame_row, group_end);
     if (runs) {
       place_span<true>(output, plan, k, row, frame_row.inside, first, last);
     } else {

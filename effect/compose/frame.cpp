@@ -28,6 +28,18 @@ bool has_avx2_and_fma() {
 #endif
 }
 
+// The processor's word and byte permutations and masks; the operating system must also keep the
+// mask and the upper halves of the wide registers, which __builtin_cpu_supports checks too.
+bool has_avx512() {
+#ifdef TWIRLIX_COMPOSE_AVX512
+  return has_avx2_and_fma() && __builtin_cpu_supports("avx512f") &&
+         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+         __builtin_cpu_supports("avx512vbmi");
+#else
+  return false;
+#endif
+}
+
 // The bytes of each row past its last pixel.
 void copy_pad_bytes(Bitmap24& output, const Bitmap24& background) {
   const std::size_t used = 3 * static_cast<std::size_t>(background.width());
@@ -59,12 +71,15 @@ std::string_view kernel_name(Kernel kernel) {
       return "portable";
     case Kernel::avx2:
       return "avx2";
+    case Kernel::avx512:
+      return "avx512";
   }
   return "unknown";
 }
 
 std::span<const Kernel> all_kernels() {
-  static constexpr std::array<Kernel, 3> all{Kernel::reference, Kernel::portable, Kernel::avx2};
+  static constexpr std::array<Kernel, 4> all{Kernel::reference, Kernel::portable, Kernel::avx2,
+                                             Kernel::avx512};
   return all;
 }
 
@@ -82,13 +97,18 @@ bool kernel_available(Kernel kernel) {
       return true;
     case Kernel::avx2:
       return has_avx2_and_fma();
+    case Kernel::avx512:
+      return has_avx512();
   }
   return false;
 }
 
 std::span<const Kernel> available_kernels() {
-  static const std::array<Kernel, 2> fast{Kernel::portable, Kernel::avx2};
-  static const std::size_t count = kernel_available(Kernel::avx2) ? 2 : 1;
+  // Each machine that runs one of them runs those before it too.
+  static const std::array<Kernel, 3> fast{Kernel::portable, Kernel::avx2, Kernel::avx512};
+  static const std::size_t count = kernel_available(Kernel::avx512) ? 3
+                                   : kernel_available(Kernel::avx2) ? 2
+                                                                    : 1;
   return std::span<const Kernel>(fast.data(), count);
 }
 
@@ -127,6 +147,12 @@ void place_frame(Kernel kernel, Bitmap24& output, const Bitmap24& frame, const F
     return;
   }
   if (place_quarter_turned(output, frame, plan)) return;
+#ifdef TWIRLIX_COMPOSE_AVX512
+  if (kernel == Kernel::avx512 && kernel_available(Kernel::avx512)) {
+    place_frame_avx512(output, frame, plan);
+    return;
+  }
+#endif
 #ifdef TWIRLIX_COMPOSE_AVX2
   if (kernel == Kernel::avx2 && kernel_available(Kernel::avx2)) {
     place_frame_avx2(output, frame, plan);

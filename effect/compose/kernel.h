@@ -1,6 +1,7 @@
 // The compose kernels by name, and the choice of the one Compose_Frame uses. All of them give the
 // same bytes: the reference (the plain transcription in 80-bit extended reals), the portable fast
-// kernel for every machine, and an AVX2 one for x86-64 processors that have AVX2 and FMA.
+// kernel for every machine, an AVX2 one for x86-64 processors that have AVX2 and FMA, and an
+// AVX-512 one for those that also have AVX-512 F, BW, VL and VBMI.
 // Compose_Frame uses the best this machine runs, unless a program forces another (for benchmarks
 // and to rule a kernel in or out of a bug report). The library never forces one itself and reads
 // no environment: programs do, through effect/compose/kernel_switch.h.
@@ -12,9 +13,9 @@
 
 namespace effect::compose {
 
-enum class Kernel { reference, portable, avx2 };
+enum class Kernel { reference, portable, avx2, avx512 };
 
-// "reference", "portable", "avx2".
+// "reference", "portable", "avx2", "avx512".
 std::string_view kernel_name(Kernel kernel);
 // The kernel of that name, or nullopt for any other text.
 std::optional<Kernel> kernel_named(std::string_view name);

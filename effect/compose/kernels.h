@@ -27,6 +27,9 @@ bool translation_covers(const FramePlan& plan, std::int64_t width, std::int64_t 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TWIRLIX_COMPOSE_AVX2 1
 void place_frame_avx2(Bitmap24& output, const Bitmap24& frame, const FramePlan& plan);
+// Leaves to the AVX2 kernel the frames where that one does better.
+#define TWIRLIX_COMPOSE_AVX512 1
+void place_frame_avx512(Bitmap24& output, const Bitmap24& frame, const FramePlan& plan);
 #endif
 
 // The whole fast Compose_Frame with a chosen kernel: the background's copy, then the frame.

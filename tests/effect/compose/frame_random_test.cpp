@@ -251,5 +251,45 @@ TEST(ComposeFrameRandom, OutputsAtTheKernelsWordLimits) {
   }
 }
 
+// Each vector kernel alone, on frames of every width from 1 to 40 (so every count of pixels left
+// after whole groups of four or eight, and rows that end on the frame buffer's last byte), turned
+// where the vector groups do the work, on and off the output's edges. A kernel this machine
+// cannot run is skipped, saying so.
+class VectorKernelTest : public testing::TestWithParam<effect::compose::Kernel> {};
+
+TEST_P(VectorKernelTest, EveryRowLengthGivesTheReferenceBytes) {
+  const effect::compose::Kernel kernel = GetParam();
+  if (!effect::compose::kernel_available(kernel)) {
+    GTEST_SKIP() << "this machine cannot run the " << effect::compose::kernel_name(kernel)
+                 << " compose kernel, so it is not tried here";
+  }
+  const Composer composer{std::string(effect::compose::kernel_name(kernel)),
+                          [kernel](const Bitmap24& background, const Bitmap24& frame,
+                                   const effect::compose::FrameGeometry& geometry) {
+                            Bitmap24 output(background.width(), background.height());
+                            effect::compose::compose_frame_with(kernel, output, background, frame,
+                                                                geometry);
+                            return output;
+                          }};
+  const double angles[] = {0.3, 2.5, -1.1, 0.7853981633974483, -2.9};
+  std::uint64_t seed = 1;
+  for (std::uint32_t w = 1; w <= 40; ++w) {
+    for (const double angle : angles) {
+      for (const std::int32_t cx : {30, 3, 58}) {
+        const Case c{seed++, 61, 47, w, static_cast<std::int32_t>(w % 7 + 9), angle, cx, 23};
+        const std::string failure = check_case(c, {composer});
+        ASSERT_TRUE(failure.empty()) << failure;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, VectorKernelTest,
+                         testing::Values(effect::compose::Kernel::avx2,
+                                         effect::compose::Kernel::avx512),
+                         [](const testing::TestParamInfo<effect::compose::Kernel>& kernel) {
+                           return std::string(effect::compose::kernel_name(kernel.param));
+                         });
+
 }  // namespace
 }  // namespace twirlix_test

@@ -51,17 +51,36 @@ TEST(KernelSwitchTest, AnUnknownNameIsRefusedNamingTheVariableAndEveryKernel) {
   EXPECT_EQ(wanted.kernel, std::nullopt);
   EXPECT_EQ(wanted.error,
             "TWIRLIX_COMPOSE_KERNEL=sse9: no such compose kernel (one of: reference, portable, "
-            "avx2)");
+            "avx2, avx512)");
 }
 
 TEST(KernelSwitchTest, AKernelThisMachineCannotRunIsRefused) {
-  if (effect::compose::kernel_available(Kernel::avx2)) GTEST_SKIP() << "this machine runs AVX2";
-  const effect::compose::KernelSwitch wanted = effect::compose::read_kernel_switch("avx2");
-  EXPECT_EQ(wanted.kernel, std::nullopt);
-  EXPECT_EQ(wanted.error,
-            "TWIRLIX_COMPOSE_KERNEL=avx2: this machine cannot run that compose kernel");
-  EXPECT_FALSE(effect::compose::force_kernel(Kernel::avx2));
-  EXPECT_EQ(effect::compose::chosen_kernel(), effect::compose::best_kernel());
+  int refused = 0;
+  for (const Kernel kernel : effect::compose::all_kernels()) {
+    if (effect::compose::kernel_available(kernel)) continue;
+    const std::string name(effect::compose::kernel_name(kernel));
+    SCOPED_TRACE(name);
+    const effect::compose::KernelSwitch wanted = effect::compose::read_kernel_switch(name.c_str());
+    EXPECT_EQ(wanted.kernel, std::nullopt);
+    EXPECT_EQ(wanted.error,
+              "TWIRLIX_COMPOSE_KERNEL=" + name + ": this machine cannot run that compose kernel");
+    EXPECT_FALSE(effect::compose::force_kernel(kernel));
+    EXPECT_EQ(effect::compose::chosen_kernel(), effect::compose::best_kernel());
+    ++refused;
+  }
+  if (refused == 0) GTEST_SKIP() << "this machine runs every compose kernel";
+}
+
+TEST(KernelSwitchTest, TheBestKernelIsTheLastThisMachineRuns) {
+  const auto available = effect::compose::available_kernels();
+  ASSERT_FALSE(available.empty());
+  EXPECT_EQ(available.front(), Kernel::portable);
+  EXPECT_EQ(effect::compose::best_kernel(), available.back());
+  for (const Kernel kernel : available) EXPECT_TRUE(effect::compose::kernel_available(kernel));
+  // A machine with AVX-512 has AVX2 and FMA too.
+  if (effect::compose::kernel_available(Kernel::avx512)) {
+    EXPECT_TRUE(effect::compose::kernel_available(Kernel::avx2));
+  }
 }
 
 TEST_F(ForcedKernelTest, EveryForcedKernelGivesTheReferenceFrames) {
