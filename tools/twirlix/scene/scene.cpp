@@ -22,14 +22,31 @@ std::string size_text(int width, int height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-platform::Surface make_desktop(const SceneOptions& options) {
+// The sample desktop is drawn again wherever the display recomposes it (when the form is shown
+// or hidden, a few times a render) instead of being held beside the screen through the effects.
+std::unique_ptr<platform::Display> sample_desktop_display(int width, int height) {
+  return platform::make_headless_display(
+      width, height, [width, height](platform::Surface& patch, int left, int top) {
+        platform::Surface desktop = draw_sample_desktop(width, height);
+        if (left == 0 && top == 0 && patch.width() == width && patch.height() == height) {
+          patch = std::move(desktop);
+          return;
+        }
+        platform::copy_clipped(patch, 0, 0, patch.width(), patch.height(), desktop, left, top);
+      });
+}
+
+std::unique_ptr<platform::Display> make_desktop_display(const SceneOptions& options) {
   if (options.desktop_png && options.screen_size) {
     throw tools::common::usage_error(
         "--desktop and --screen both give the screen's size; give one");
   }
-  if (options.desktop_png) return tools::common::read_png(*options.desktop_png, "desktop picture");
+  if (options.desktop_png) {
+    return platform::make_headless_display(
+        tools::common::read_png(*options.desktop_png, "desktop picture"));
+  }
   const tools::common::Size size = options.screen_size.value_or(kDefaultScreenSize);
-  return draw_sample_desktop(size.width, size.height);
+  return sample_desktop_display(size.width, size.height);
 }
 
 StoreDirectory make_store(const SceneOptions& options) {
@@ -201,11 +218,9 @@ void Scene::place_form(const SceneOptions& options, std::unique_ptr<platform::Di
   const int width = look.width, height = look.height;
   const bool real = display != nullptr;
   if (!real) {
-    // Room for the form and the rows below it that the effects' strip takes. The display keeps
-    // the desktop: a copy here would be one more screen held for the whole render.
-    display = platform::make_headless_display(options.screen_fits_form
-                                                  ? draw_sample_desktop(width, height + kStripRows)
-                                                  : make_desktop(options));
+    // Room for the form and the rows below it that the effects' strip takes.
+    display = options.screen_fits_form ? sample_desktop_display(width, height + kStripRows)
+                                       : make_desktop_display(options);
   }
   const int screen_width = display->width(), screen_height = display->height();
   if (width > screen_width || height > screen_height) {
