@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/api.h"
@@ -77,6 +78,14 @@ class TWIRLIX_PLATFORM_API Display {
 // A display in memory, fully deterministic: the desktop picture fills the screen under the windows.
 TWIRLIX_PLATFORM_API std::unique_ptr<Display> make_headless_display(Surface desktop);
 TWIRLIX_PLATFORM_API std::unique_ptr<Display> make_headless_display(int width, int height);
+// Paints all of `patch` with the desktop's part whose top left pixel is screen pixel (left, top).
+using DesktopPainter = std::function<void(Surface& patch, int left, int top)>;
+// A headless display whose desktop is painted when the screen is made and again wherever it is
+// recomposed (a window shown, hidden or moved), instead of being held beside the screen: a
+// picture its owner can draw again costs no second screen of memory. The painter must paint the
+// same pixels every time.
+TWIRLIX_PLATFORM_API std::unique_ptr<Display> make_headless_display(int width, int height,
+                                                                    DesktopPainter paint_desktop);
 
 TWIRLIX_PLATFORM_API Display& current_display();
 // The current display if one was made or installed, null otherwise: for the calls that tell a

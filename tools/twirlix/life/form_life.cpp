@@ -38,15 +38,21 @@ class WorkTimer {
 };
 
 // The clock behind Sleep during the life: tells the observer of the pause instead of sleeping.
+// The first pause of a closing comes after the form was hidden, before the effect sets up its
+// pictures: the hidden window's content goes there.
 class ObservedClock : public platform::SleepClock {
  public:
-  ObservedClock(LifeObserver& observer, WorkTimer& timer, const int& showing)
-      : observer_(observer), timer_(timer), showing_(showing) {}
+  ObservedClock(Scene& scene, LifeObserver& observer, WorkTimer& timer, const int& showing)
+      : scene_(scene), observer_(observer), timer_(timer), showing_(showing) {}
   void sleep(platform::DWORD milliseconds) override {
-    timer_.outside([&] { observer_.pause(showing_, milliseconds); });
+    timer_.outside([&] {
+      scene_.forget_hidden_form_content();
+      observer_.pause(showing_, milliseconds);
+    });
   }
 
  private:
+  Scene& scene_;
   LifeObserver& observer_;
   WorkTimer& timer_;
   const int& showing_;
@@ -85,7 +91,7 @@ void play_life(Scene& scene, LifeObserver& observer, LifeSpan span) {
   TTwirlix& twirlix = scene.twirlix();
   int showing = 0;
   WorkTimer timer;
-  ObservedClock clock(observer, timer, showing);
+  ObservedClock clock(scene, observer, timer, showing);
   const platform::SleepClockScope clock_scope(clock);
   twirlix.set_frame_listener([&](const effect::FrameEvent& event) {
     timer.outside([&] { observer.frame(showing, event); });
@@ -98,10 +104,11 @@ void play_life(Scene& scene, LifeObserver& observer, LifeSpan span) {
   for (showing = 1; showing <= 2; ++showing) {
     observer.before_showing(showing);
     const StoredPairIdentity before_showing = pair_identity(scene);
+    scene.forget_hidden_form_content();
     timer.start();
     twirlix.Rotate_Create();
     const double opening = timer.seconds();
-    scene.form().Show();
+    scene.show_form();
     observer.shown(showing, opening);
     if (span == LifeSpan::UntilSecondOpening && showing == 2) return;
     timer.start();

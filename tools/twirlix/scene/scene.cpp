@@ -22,14 +22,31 @@ std::string size_text(int width, int height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-platform::Surface make_desktop(const SceneOptions& options) {
+// The sample desktop is drawn again wherever the display recomposes it (when the form is shown
+// or hidden, a few times a render) instead of being held beside the screen through the effects.
+std::unique_ptr<platform::Display> sample_desktop_display(int width, int height) {
+  return platform::make_headless_display(
+      width, height, [width, height](platform::Surface& patch, int left, int top) {
+        platform::Surface desktop = draw_sample_desktop(width, height);
+        if (left == 0 && top == 0 && patch.width() == width && patch.height() == height) {
+          patch = std::move(desktop);
+          return;
+        }
+        platform::copy_clipped(patch, 0, 0, patch.width(), patch.height(), desktop, left, top);
+      });
+}
+
+std::unique_ptr<platform::Display> make_desktop_display(const SceneOptions& options) {
   if (options.desktop_png && options.screen_size) {
     throw tools::common::usage_error(
         "--desktop and --screen both give the screen's size; give one");
   }
-  if (options.desktop_png) return tools::common::read_png(*options.desktop_png, "desktop picture");
+  if (options.desktop_png) {
+    return platform::make_headless_display(
+        tools::common::read_png(*options.desktop_png, "desktop picture"));
+  }
   const tools::common::Size size = options.screen_size.value_or(kDefaultScreenSize);
-  return draw_sample_desktop(size.width, size.height);
+  return sample_desktop_display(size.width, size.height);
 }
 
 StoreDirectory make_store(const SceneOptions& options) {
@@ -63,25 +80,46 @@ TTwirlix& load_form_file(host::TForm& form, const std::string& path) {
   return twirlix_on(form, path);
 }
 
-// The picture of the form at the size the options agree on.
-platform::Surface make_form_picture(const SceneOptions& options,
-                                    std::optional<tools::common::Size> stored) {
+// What the form shows, at the size the options agree on: the picture a PNG gives, held for the
+// whole life, or the built-in sample form, which the form draws again each time it is painted
+// (once a showing, much quicker than the effects' frames) instead of holding one more picture of
+// itself through them.
+struct FormLook {
+  int width = 0;
+  int height = 0;
+  std::optional<platform::Surface> picture;
+};
+
+FormLook make_form_look(const SceneOptions& options, std::optional<tools::common::Size> stored) {
   if (options.form_png && options.form_size) {
     throw tools::common::usage_error("--form and --size both give the form's size; give one");
   }
-  platform::Surface picture;
+  FormLook look;
   if (options.form_png) {
-    picture = tools::common::read_png(*options.form_png, "form picture");
+    look.picture = tools::common::read_png(*options.form_png, "form picture");
+    look.width = look.picture->width();
+    look.height = look.picture->height();
   } else {
     const tools::common::Size size = options.form_size.value_or(stored.value_or(kDefaultFormSize));
-    picture = draw_sample_form(size.width, size.height);
+    look.width = size.width;
+    look.height = size.height;
   }
-  if (stored && (picture.width() != stored->width || picture.height() != stored->height)) {
+  if (stored && (look.width != stored->width || look.height != stored->height)) {
     throw tools::common::usage_error(
         "the form file stores a form of " + size_text(stored->width, stored->height) +
-        " but the form given is " + size_text(picture.width(), picture.height()));
+        " but the form given is " + size_text(look.width, look.height));
   }
-  return picture;
+  return look;
+}
+
+void give_form_its_look(host::TForm& form, FormLook look) {
+  if (look.picture) {
+    form.SetPicture(std::move(*look.picture));
+    return;
+  }
+  form.SetPainter([width = look.width, height = look.height](int, int) {
+    return draw_sample_form(width, height);
+  });
 }
 
 }  // namespace
@@ -176,15 +214,13 @@ Scene::Scene(const SceneOptions& options, std::unique_ptr<platform::Display> dis
 
 void Scene::place_form(const SceneOptions& options, std::unique_ptr<platform::Display> display,
                        std::optional<tools::common::Size> stored) {
-  platform::Surface picture = make_form_picture(options, stored);
-  const int width = picture.width(), height = picture.height();
+  FormLook look = make_form_look(options, stored);
+  const int width = look.width, height = look.height;
   const bool real = display != nullptr;
   if (!real) {
-    // Room for the form and the rows below it that the effects' strip takes. The display keeps
-    // the desktop: a copy here would be one more screen held for the whole render.
-    display = platform::make_headless_display(options.screen_fits_form
-                                                  ? draw_sample_desktop(width, height + kStripRows)
-                                                  : make_desktop(options));
+    // Room for the form and the rows below it that the effects' strip takes.
+    display = options.screen_fits_form ? sample_desktop_display(width, height + kStripRows)
+                                       : make_desktop_display(options);
   }
   const int screen_width = display->width(), screen_height = display->height();
   if (width > screen_width || height > screen_height) {
@@ -196,7 +232,23 @@ void Scene::place_form(const SceneOptions& options, std::unique_ptr<platform::Di
   const tools::common::Position at = options.at.value_or(
       tools::common::Position{(screen_width - width) / 2, (screen_height - height) / 2});
   form_->SetBounds(at.left, at.top, width, height);
-  form_->SetPicture(std::move(picture));
+  give_form_its_look(*form_, std::move(look));
+  paints_window_ = !real;
+}
+
+void Scene::show_form() {
+  form_->Show();
+  window_content_held_ = true;
+}
+
+// The headless display keeps a hidden window's content, to show it again. The form paints its
+// window anew each time it is shown, so while it is hidden (through an effect) that content is
+// only one more picture of the form held in memory.
+void Scene::forget_hidden_form_content() {
+  if (!paints_window_ || !window_content_held_ || !form_->HandleAllocated() || form_->Visible())
+    return;
+  display().set_window_content(form_->Handle(), platform::Surface{});
+  window_content_held_ = false;
 }
 
 void Scene::adopt_window(const SceneOptions& options, std::unique_ptr<platform::Display> display,

@@ -64,6 +64,12 @@ class Scene {
   TTwirlix& twirlix() { return *twirlix_; }
   const std::string& store_dir() const { return store_.temp_dir(); }
 
+  // Shows the form, painting its window.
+  void show_form();
+  // On the headless display, lets go of what the form's window shows while the window is hidden;
+  // show_form() paints it again. Nothing on the screen changes.
+  void forget_hidden_form_content();
+
  private:
   void place_form(const SceneOptions& options, std::unique_ptr<platform::Display> display,
                   std::optional<tools::common::Size> stored);
@@ -74,6 +80,8 @@ class Scene {
   std::unique_ptr<platform::DisplayScope> display_;
   std::unique_ptr<host::TForm> form_;
   TTwirlix* twirlix_ = nullptr;
+  bool paints_window_ = false;  // a window of the form's own on the headless display
+  bool window_content_held_ = false;
 };
 
 }  // namespace tools::twirlix

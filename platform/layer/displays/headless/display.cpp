@@ -44,6 +44,10 @@ constexpr Color plain_desktop{0x80, 0x80, 0x00};  // teal
 class HeadlessDisplay final : public Display {
  public:
   explicit HeadlessDisplay(Surface desktop) : desktop_(std::move(desktop)), screen_(desktop_) {}
+  HeadlessDisplay(int width, int height, DesktopPainter paint_desktop)
+      : screen_(width, height), paint_desktop_(std::move(paint_desktop)) {
+    paint_desktop_(screen_, 0, 0);
+  }
 
   int width() const override { return screen_.width(); }
   int height() const override { return screen_.height(); }
@@ -148,7 +152,11 @@ class HeadlessDisplay final : public Display {
     const int top = static_cast<int>(area.top);
     Surface patch(static_cast<int>(area.right - area.left),
                   static_cast<int>(area.bottom - area.top));
-    copy_clipped(patch, 0, 0, patch.width(), patch.height(), desktop_, left, top);
+    if (paint_desktop_) {
+      paint_desktop_(patch, left, top);
+    } else {
+      copy_clipped(patch, 0, 0, patch.width(), patch.height(), desktop_, left, top);
+    }
     for (const Window& window : windows_) {
       if (!window.visible) continue;
       const Area part = overlap(area_of(window.bounds), area);
@@ -172,8 +180,9 @@ class HeadlessDisplay final : public Display {
                  black.width(), black.height(), black, 0, 0);
   }
 
-  Surface desktop_;
+  Surface desktop_;  // empty when painted on demand
   Surface screen_;
+  DesktopPainter paint_desktop_;
   std::vector<Window> windows_;  // bottom to top
   // Counts from a number no other display starts near, so that a record kept of one display is
   // never taken for another made later at the same address.
@@ -184,6 +193,11 @@ class HeadlessDisplay final : public Display {
 
 std::unique_ptr<Display> make_headless_display(Surface desktop) {
   return std::make_unique<HeadlessDisplay>(std::move(desktop));
+}
+
+std::unique_ptr<Display> make_headless_display(int width, int height,
+                                               DesktopPainter paint_desktop) {
+  return std::make_unique<HeadlessDisplay>(width, height, std::move(paint_desktop));
 }
 
 std::unique_ptr<Display> make_headless_display(int width, int height) {

@@ -1,5 +1,7 @@
 // The headless display: windows in z-order over the desktop, what showing, hiding and moving
 // repaint, paint put on the screen that stays until then, ShowWindow, and the current display.
+#include <vector>
+
 #include "tests/platform/layer/test_support.h"
 
 namespace platform::layer_test {
@@ -121,6 +123,26 @@ TEST_F(HeadlessDisplayTest, APictureBecomesTheDesktop) {
   current_display().show_window(w, true);
   current_display().show_window(w, false);
   EXPECT_EQ(current_display().snapshot(), picture);
+}
+
+// A painted desktop is asked for the whole screen once, then only for the parts a window uncovers,
+// and shows the same pixels as the picture it paints.
+TEST_F(HeadlessDisplayTest, APaintedDesktopIsPaintedWhereItIsRecomposed) {
+  const Surface picture = pattern_surface(7, 5);
+  std::vector<Rect> asked;
+  DisplayScope scope(make_headless_display(7, 5, [&](Surface& patch, int left, int top) {
+    asked.push_back(Rect{left, top, patch.width(), patch.height()});
+    copy_clipped(patch, 0, 0, patch.width(), patch.height(), picture, left, top);
+  }));
+  EXPECT_EQ(current_display().snapshot(), picture);
+  const HWND w = current_display().create_window({2, 1, 3, 9});
+  current_display().set_window_content(w, solid(3, 9, red));
+  current_display().show_window(w, true);
+  current_display().show_window(w, false);
+  EXPECT_EQ(current_display().snapshot(), picture);
+  const std::vector<Rect> expected{{0, 0, 7, 5}, {2, 1, 3, 4}, {2, 1, 3, 4}};
+  EXPECT_EQ(asked, expected) << "the window's rectangle, clipped to the screen";
+  current_display().destroy_window(w);
 }
 
 TEST(CurrentDisplayTest, Is1024By768UntilOneIsSetAndEachScopePutsThePreviousBack) {
