@@ -51,7 +51,8 @@ inline FrameRow frame_row(const FramePlan& plan, const Bitmap24& frame, std::int
 // Asks the caches for the output lines that columns [first, last] of a frame row store into,
 // before they are placed: where each frame row crosses an output line of its own, the stores
 // would otherwise wait for those lines one after another. Prefetches change no byte, so the
-// places need only be near: they are followed in doubles, without the kernels' tests.
+// places need only be near: they are followed in doubles, without the kernels' tests. Always
+// inlined: GCC takes a function that only prefetches for one without effects, and drops the calls.
 [[gnu::always_inline]] inline void prefetch_stores(const FramePlan& plan, Bitmap24& output,
                                                    const FrameRow& row, std::int64_t first,
                                                    std::int64_t last) {
