@@ -247,7 +247,7 @@ __attribute__((target("avx2,fma"))) void place_frame_avx2(Bitmap24& output, cons
   const Constants k = constants_of(plan, output);
   const bool runs = runs_likely(plan);
   const std::uint8_t* const frame_end = frame.data() + frame.size_bytes();
-  for_each_span(plan, frame, [&](const FrameRow& frame_row, std::int64_t first, std::int64_t last) {
+  const auto place = [&](const FrameRow& frame_row, std::int64_t first, std::int64_t last) {
     const auto readable = static_cast<std::int64_t>(frame_end - frame_row.source);
     // A group at x reads bytes 3 (x − 1) … 3 (x − 1) + 15.
     const std::int64_t group_end = readable >= 16 ? (readable - 16) / 3 + 1 : 0;
@@ -257,7 +257,8 @@ __attribute__((target("avx2,fma"))) void place_frame_avx2(Bitmap24& output, cons
     } else {
       place_span<false>(output, plan, k, row, frame_row.inside, first, last);
     }
-  });
+  };
+  for_each_span(plan, output, frame, place);
 }
 
 }  // namespace effect::compose

@@ -205,13 +205,14 @@ TWIRLIX_AVX512_TARGET void place_frame_avx512(Bitmap24& output, const Bitmap24& 
   }
   const Constants k = constants_of(plan, output);
   const std::uint8_t* const frame_end = frame.data() + frame.size_bytes();
-  for_each_span(plan, frame, [&](const FrameRow& frame_row, std::int64_t first, std::int64_t last) {
+  const auto place = [&](const FrameRow& frame_row, std::int64_t first, std::int64_t last) {
     const auto readable = static_cast<std::int64_t>(frame_end - frame_row.source);
     // A group at x reads bytes 3 (x − 1) … 3 (x − 1) + 31.
     const std::int64_t group_end = readable >= 32 ? (readable - 32) / 3 + 1 : 0;
     const FixedRow row = fixed_row(plan, k.terms, frame_row, group_end);
     place_span(output, plan, k, row, frame_row.inside, first, last);
-  });
+  };
+  for_each_span(plan, output, frame, place);
 }
 
 }  // namespace effect::compose

@@ -124,6 +124,10 @@ FramePlan make_plan(const Bitmap24& output, const Bitmap24& frame, const FrameGe
     const double lines = wide * (std::fabs(sine) + abs_c * 3 / 64);
     if (plan.tiles_allowed && plan.c < 0 && lines > tiled_from_lines) {
       plan.tile_columns = tile_width;
+      // Measured at 2.5 radians, in one process against the same walk without it: 1.3–1.9× as
+      // fast on 3840 × 2160 frames and on any frame once the machine is busy, the same within
+      // the noise on a 1920 × 1080 frame with the output in a quiet cache.
+      plan.prefetch_tiles = true;
     }
   }
 

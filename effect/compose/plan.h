@@ -46,6 +46,9 @@ struct FramePlan {
   bool tiles_allowed = false;
   // Columns per tile when the kernels walk the frame in tiles, 0 to walk it row by row.
   std::int64_t tile_columns = 0;
+  // Whether the tiled walk asks for the output lines of the tile ahead while it places one
+  // (rows.h). No byte depends on it.
+  bool prefetch_tiles = false;
   // Rounded coordinates (before cx, cy are added) whose two stores both land inside the output.
   double x_low = 0;
   double x_high = -1;

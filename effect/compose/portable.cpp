@@ -7,11 +7,12 @@
 namespace effect::compose {
 
 void place_frame_portable(Bitmap24& output, const Bitmap24& frame, const FramePlan& plan) {
-  for_each_span(plan, frame, [&](const FrameRow& row, std::int64_t first, std::int64_t last) {
+  const auto place = [&](const FrameRow& row, std::int64_t first, std::int64_t last) {
     for (std::int64_t x = first; x <= last; ++x) {
       place_pixel(output, plan, x - plan.hw, row.ry, row.dy, load_pixel(row.source + 3 * (x - 1)));
     }
-  });
+  };
+  for_each_span(plan, output, frame, place);
 }
 
 }  // namespace effect::compose

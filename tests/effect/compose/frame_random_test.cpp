@@ -165,8 +165,9 @@ std::vector<Composer> exact_only_composers() {
   return composers;
 }
 
-// Each kernel walking every frame that allows it in narrow tiles, so that small frames too are
-// placed in the order that only frames wider than any case here get.
+// Each kernel walking every frame that allows it in narrow tiles, asking for the lines of the tiles
+// ahead as it goes, so that small frames too are placed in the order that only frames wider than
+// any case here get.
 std::vector<Composer> narrow_tile_composers() {
   std::vector<Composer> composers;
   for (const effect::compose::Kernel kernel : effect::compose::available_kernels()) {
@@ -175,7 +176,10 @@ std::vector<Composer> narrow_tile_composers() {
                            Bitmap24 output = background;
                            effect::compose::FramePlan plan =
                                effect::compose::make_plan(output, frame, geometry);
-                           if (plan.tiles_allowed) plan.tile_columns = 5;
+                           if (plan.tiles_allowed) {
+                             plan.tile_columns = 5;
+                             plan.prefetch_tiles = true;
+                           }
                            if (plan.rows > 0 && plan.columns > 0) {
                              effect::compose::place_frame(kernel, output, frame, plan);
                            }
@@ -246,6 +250,28 @@ TEST(ComposeFrameRandom, OutputsAtTheKernelsWordLimits) {
   };
   const std::vector<Composer> fast = fast_composers();
   for (const Case& c : cases) {
+    const std::string failure = check_case(c, fast);
+    EXPECT_TRUE(failure.empty()) << failure;
+  }
+}
+
+// Frames wide enough that the plan itself walks them in tiles and asks for the lines ahead: rows
+// that leave the last block short, centres that put whole blocks outside the output, and
+// outputs smaller and larger than the frame.
+TEST(ComposeFrameRandom, FramesThePlanWalksInTilesGiveTheReferenceBytes) {
+  const Case cases[] = {
+      {1, 1800, 60, 1700, 43, 2.5, 900, 30},    {2, 1800, 60, 1700, 43, -2.5, 900, 30},
+      {3, 1800, 60, 1700, 45, 2.5, 900, 900},   {4, 400, 300, 1700, 41, 2.4, 200, 150},
+      {5, 2000, 900, 1900, 37, 2.6, 1000, 450}, {6, 1800, 60, 1700, 43, 2.5, -40, 70},
+  };
+  const std::vector<Composer> fast = fast_composers();
+  for (const Case& c : cases) {
+    const Bitmap24 output(c.width, c.height);
+    const Bitmap24 frame(static_cast<int>(c.w), c.q);
+    const effect::compose::FramePlan plan =
+        effect::compose::make_plan(output, frame, {c.w, c.q, c.angle, c.cx, c.cy});
+    EXPECT_GT(plan.tile_columns, 0) << describe(c);
+    EXPECT_TRUE(plan.prefetch_tiles) << describe(c);
     const std::string failure = check_case(c, fast);
     EXPECT_TRUE(failure.empty()) << failure;
   }
