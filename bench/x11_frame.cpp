@@ -1,7 +1,7 @@
 // The effects' frames on a real X server at 1920 × 1080, through MIT-SHM and through plain
 // XGetImage/XPutImage, with the screen transfers alone beside them. Needs an X server of that
 // size in DISPLAY, e.g.:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_x11_frame
+//   xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" build/release/bench/bench_x11_frame
 // Without DISPLAY every case is skipped with a message.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -57,7 +57,7 @@ class PrivateStore {
 std::unique_ptr<platform::X11Display> open_display(benchmark::State& state, bool shared_memory) {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') {
-    state.SkipWithError("no DISPLAY: run under xvfb-run -a -s \"-screen 0 1920x1080x24\"");
+    state.SkipWithError("no DISPLAY: run under xvfb-run -a -s \"-screen 0 1920x1080x24 -noreset\"");
     return nullptr;
   }
   auto display = platform::make_x11_display(platform::X11Options{name, shared_memory});

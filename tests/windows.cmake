@@ -19,13 +19,13 @@ endforeach()
 
 set(TWIRLIX_LINUX_LAYER_MARKERS "platform/layer\\.h|platform/layer/|make_headless_display")
 
-# Areas that test the Linux layer or its X11 display, tools that need Debian's Linux-only
-# libraries, packages loaded as ELF libraries, or the stored pair under POSIX faults (fork,
-# setrlimit, tmpfs, strace); each with the areas below it.
+# Areas that test the Linux layer or its X11 display (and the pixel rows that display converts),
+# tools that need Debian's Linux-only libraries, packages loaded as ELF libraries, or the stored
+# pair under POSIX faults (fork, setrlimit, tmpfs, strace); each with the areas below it.
 # (tests/package/windows, under package, is built below, against TwirlixHost.dll rather than the
 # static libraries.)
-set(TWIRLIX_LINUX_ONLY_TEST_AREAS platform_layer tools package component_effects
-    component_failures component_x11 component_stored_pair)
+set(TWIRLIX_LINUX_ONLY_TEST_AREAS platform_layer platform_pixel_rows tools package
+    component_effects component_failures component_x11 component_stored_pair)
 
 function(twirlix_linux_only_area area out)
   set(${out} FALSE PARENT_SCOPE)

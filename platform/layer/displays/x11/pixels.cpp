@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include "platform/pixel_rows/rows.h"
 
 namespace platform::layer::x11 {
 namespace {
@@ -12,46 +15,23 @@ constexpr unsigned long red_mask = 0xff0000;
 constexpr unsigned long green_mask = 0x00ff00;
 constexpr unsigned long blue_mask = 0x0000ff;
 
-// Where blue, green and red sit in a pixel's four bytes, fixed at compile time so that the
-// row loops below compile to straight byte moves the compiler can widen.
-template <std::size_t Blue, std::size_t Green, std::size_t Red>
-struct ByteOrder {
-  static constexpr std::size_t unused = 6 - Blue - Green - Red;
+pixel_rows::WordOrder word_order(const XImage& image) {
+  return image.byte_order == LSBFirst ? pixel_rows::WordOrder::blue_first
+                                      : pixel_rows::WordOrder::blue_last;
+}
 
-  static void to_surface(const XImage& image, Surface& target, int x, int y) {
-    const auto line = static_cast<std::size_t>(image.bytes_per_line);
-    const auto width = static_cast<std::size_t>(image.width);
-    for (int row = 0; row < image.height; ++row) {
-      const auto* in =
-          reinterpret_cast<const std::uint8_t*>(image.data) + static_cast<std::size_t>(row) * line;
-      std::uint8_t* out = target.row(y + row) + 3 * static_cast<std::size_t>(x);
-      for (std::size_t i = 0; i < width; ++i) {
-        out[3 * i] = in[4 * i + Blue];
-        out[3 * i + 1] = in[4 * i + Green];
-        out[3 * i + 2] = in[4 * i + Red];
-      }
-    }
-  }
+// The image's row `row`: its pixels' words, without the padding after them.
+std::span<std::uint8_t> image_row(const XImage& image, int row) {
+  auto* data = reinterpret_cast<std::uint8_t*>(image.data) +
+               static_cast<std::size_t>(row) * static_cast<std::size_t>(image.bytes_per_line);
+  return {data, 4 * static_cast<std::size_t>(image.width)};
+}
 
-  static void to_image(const Surface& source, int x, int y, XImage& image) {
-    const auto line = static_cast<std::size_t>(image.bytes_per_line);
-    const auto width = static_cast<std::size_t>(image.width);
-    for (int row = 0; row < image.height; ++row) {
-      auto* out =
-          reinterpret_cast<std::uint8_t*>(image.data) + static_cast<std::size_t>(row) * line;
-      const std::uint8_t* in = source.row(y + row) + 3 * static_cast<std::size_t>(x);
-      for (std::size_t i = 0; i < width; ++i) {
-        out[4 * i + Blue] = in[3 * i];
-        out[4 * i + Green] = in[3 * i + 1];
-        out[4 * i + Red] = in[3 * i + 2];
-        out[4 * i + unused] = 0;
-      }
-    }
-  }
-};
-
-using LeastFirst = ByteOrder<0, 1, 2>;
-using MostFirst = ByteOrder<3, 2, 1>;
+// The image's width of pixels from column x of a surface's row.
+template <class Byte>
+std::span<Byte> surface_row(Byte* row, int x, const XImage& image) {
+  return {row + 3 * static_cast<std::size_t>(x), 3 * static_cast<std::size_t>(image.width)};
+}
 
 }  // namespace
 
@@ -72,20 +52,30 @@ bool pixel_format_supported(::Display* display, int screen) {
   return four_bytes;
 }
 
-void image_to_surface(const XImage& image, Surface& target, int x, int y) {
-  if (image.byte_order == LSBFirst) {
-    LeastFirst::to_surface(image, target, x, y);
-  } else {
-    MostFirst::to_surface(image, target, x, y);
+void image_to_surface(const XImage& image, Surface& target, int x, int y,
+                      pixel_rows::RowPath path) {
+  const pixel_rows::WordOrder order = word_order(image);
+  for (int row = 0; row < image.height; ++row) {
+    pixel_rows::words_to_pixels(path, order, image_row(image, row),
+                                surface_row(target.row(y + row), x, image));
   }
 }
 
-void surface_to_image(const Surface& source, int x, int y, XImage& image) {
-  if (image.byte_order == LSBFirst) {
-    LeastFirst::to_image(source, x, y, image);
-  } else {
-    MostFirst::to_image(source, x, y, image);
+void surface_to_image(const Surface& source, int x, int y, XImage& image,
+                      pixel_rows::RowPath path) {
+  const pixel_rows::WordOrder order = word_order(image);
+  for (int row = 0; row < image.height; ++row) {
+    pixel_rows::pixels_to_words(path, order, surface_row(source.row(y + row), x, image),
+                                image_row(image, row));
   }
+}
+
+void image_to_surface(const XImage& image, Surface& target, int x, int y) {
+  image_to_surface(image, target, x, y, pixel_rows::best_row_path());
+}
+
+void surface_to_image(const Surface& source, int x, int y, XImage& image) {
+  surface_to_image(source, x, y, image, pixel_rows::best_row_path());
 }
 
 }  // namespace platform::layer::x11

@@ -1,0 +1,25 @@
+// The paths' working entry points over `count` pixels (rows.h says what they do). The shuffles
+// take blue-first words only; rows.cpp chooses among them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/pixel_rows/rows.h"
+
+namespace platform::pixel_rows {
+
+void portable_to_words(WordOrder order, const std::uint8_t* pixels, std::uint8_t* words,
+                       std::size_t count);
+void portable_to_pixels(WordOrder order, const std::uint8_t* words, std::uint8_t* pixels,
+                        std::size_t count);
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TWIRLIX_PIXEL_ROWS_X86 1
+void ssse3_to_words(const std::uint8_t* pixels, std::uint8_t* words, std::size_t count);
+void ssse3_to_pixels(const std::uint8_t* words, std::uint8_t* pixels, std::size_t count);
+void avx2_to_words(const std::uint8_t* pixels, std::uint8_t* words, std::size_t count);
+void avx2_to_pixels(const std::uint8_t* words, std::uint8_t* pixels, std::size_t count);
+#endif
+
+}  // namespace platform::pixel_rows

@@ -1,0 +1,80 @@
+#include "platform/pixel_rows/path.h"
+
+#include <array>
+#include <cstddef>
+
+#include "platform/pixel_rows/kernels.h"
+
+namespace platform::pixel_rows {
+namespace {
+
+bool processor_has(RowPath path) {
+#ifdef TWIRLIX_PIXEL_ROWS_X86
+  switch (path) {
+    case RowPath::portable:
+      return true;
+    case RowPath::ssse3:
+      return __builtin_cpu_supports("ssse3");
+    case RowPath::avx2:
+      return __builtin_cpu_supports("avx2");
+  }
+  return false;
+#else
+  return path == RowPath::portable;
+#endif
+}
+
+constexpr std::array<RowPath, 3> every_path{RowPath::portable, RowPath::ssse3, RowPath::avx2};
+
+struct Available {
+  std::array<RowPath, every_path.size()> paths{};
+  std::size_t count = 0;
+};
+
+// Asked of the processor once: the answers cannot change while the program runs.
+const Available& available() {
+  static const Available found = [] {
+    Available result;
+    for (const RowPath path : every_path) {
+      if (processor_has(path)) result.paths[result.count++] = path;
+    }
+    return result;
+  }();
+  return found;
+}
+
+}  // namespace
+
+std::string_view row_path_name(RowPath path) {
+  switch (path) {
+    case RowPath::portable:
+      return "portable";
+    case RowPath::ssse3:
+      return "ssse3";
+    case RowPath::avx2:
+      return "avx2";
+  }
+  return "unknown";
+}
+
+std::span<const RowPath> all_row_paths() {
+  return every_path;
+}
+
+bool row_path_available(RowPath path) {
+  for (const RowPath each : available_row_paths()) {
+    if (each == path) return true;
+  }
+  return false;
+}
+
+std::span<const RowPath> available_row_paths() {
+  const Available& found = available();
+  return std::span<const RowPath>(found.paths.data(), found.count);
+}
+
+RowPath best_row_path() {
+  return available_row_paths().back();
+}
+
+}  // namespace platform::pixel_rows
