@@ -142,14 +142,12 @@ XServer::XServer(const XServerOptions& options) {
     return;
   }
   std::vector<std::string> argv{
-      "Xvfb",
-      "-displayfd",
-      std::to_string(pipe_fds[1]),
-      "-screen",
-      "0",
-      std::to_string(options.width) + "x" + std::to_string(options.height) + "x24",
-      "-nolisten",
-      "tcp"};
+      "Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0",
+      std::to_string(options.width) + "x" + std::to_string(options.height) + "x24", "-nolisten",
+      "tcp",
+      // A server resets when its last client leaves, and refuses some of the connections made
+      // while it does: a test that closes one display and opens the next would fail now and then.
+      "-noreset"};
   if (!options.shared_memory) {
     argv.push_back("-extension");
     argv.push_back("MIT-SHM");
