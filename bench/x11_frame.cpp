@@ -4,17 +4,12 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" build/release/bench/bench_x11_frame
 // Without DISPLAY every case is skipped with a message.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "component/TTwirlix.h"
+#include "component_life.h"
 #include "effect/compose/kernel_switch.h"
 #include "host/objects/TForm.h"
 #include "platform/layer.h"
@@ -28,31 +23,6 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
-// A private store, removed at the end; the component takes $TMPDIR when it is made.
-class PrivateStore {
- public:
-  PrivateStore() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "twirlix-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    if (const char* old = std::getenv("TMPDIR")) previous_ = old;
-    setenv("TMPDIR", path_.c_str(), 1);
-  }
-  ~PrivateStore() {
-    if (previous_.empty()) {
-      unsetenv("TMPDIR");
-    } else {
-      setenv("TMPDIR", previous_.c_str(), 1);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
- private:
-  std::string path_;
-  std::string previous_;
-};
 
 std::unique_ptr<platform::X11Display> open_display(benchmark::State& state, bool shared_memory) {
   const char* name = std::getenv("DISPLAY");
@@ -72,16 +42,6 @@ std::unique_ptr<platform::X11Display> open_display(benchmark::State& state, bool
   return display;
 }
 
-platform::Surface picture(int width, int height) {
-  platform::Surface s(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      s.set_pixel(x, y,
-                  platform::Color{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                  static_cast<std::uint8_t>(x ^ y)});
-  return s;
-}
-
 void BM_ScreenRead(benchmark::State& state) {
   auto display = open_display(state, state.range(0) != 0);
   if (!display) return;
@@ -95,7 +55,7 @@ void BM_ScreenRead(benchmark::State& state) {
 void BM_ScreenWrite(benchmark::State& state) {
   auto display = open_display(state, state.range(0) != 0);
   if (!display) return;
-  const platform::Surface source = picture(kWidth, kHeight);
+  const platform::Surface source = bench::pattern_picture(kWidth, kHeight);
   for (auto _ : state) display->write(0, 0, source);
 }
 
@@ -105,13 +65,13 @@ void BM_ScreenWrite(benchmark::State& state) {
 void BM_WholeFrame(benchmark::State& state) {
   auto display = open_display(state, state.range(0) != 0);
   if (!display) return;
-  PrivateStore store;
+  bench::PrivateStore store;
   platform::RecordingClock clock;
   const platform::SleepClockScope no_pauses(clock);
   const platform::DisplayScope scope(std::move(display));
   host::TForm form(nullptr);
   form.SetBounds(0, 0, kWidth, kHeight - 2);  // the strip takes two rows below the form
-  form.SetPicture(picture(kWidth, kHeight - 2));
+  form.SetPicture(bench::pattern_picture(kWidth, kHeight - 2));
   TTwirlix& twirlix = host::make_owned<TTwirlix>(form);
   twirlix.SetWdminCreate(64);
   twirlix.SetDobwdCreate(64);
@@ -119,39 +79,7 @@ void BM_WholeFrame(benchmark::State& state) {
   twirlix.SetWdminClose(64);
   twirlix.SetDobwdClose(64);
   twirlix.SetDobygClose(0.2856);
-  std::int64_t frames = 0;
-  // From one drawn frame to the next within an effect: what a frame itself costs.
-  std::vector<double> intervals;
-  auto last = std::chrono::steady_clock::now();
-  effect::EffectKind last_kind = effect::EffectKind::Opening;
-  bool first = true;
-  twirlix.set_frame_listener([&](const effect::FrameEvent& event) {
-    if (!event.drawn) return;
-    ++frames;
-    const auto now = std::chrono::steady_clock::now();
-    if (!first && event.effect == last_kind)
-      intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-    first = false;
-    last = now;
-    last_kind = event.effect;
-  });
-  twirlix.Rotate_Create();  // the first showing stores the form's picture at its close
-  form.Show();
-  twirlix.Rotate_Closes();
-  frames = 0;
-  intervals.clear();
-  first = true;
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    twirlix.Rotate_Create();
-    form.Show();
-    twirlix.Rotate_Closes();
-  }
-  const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-  state.counters["ms_per_frame"] = frames > 0 ? spent.count() / static_cast<double>(frames) : 0;
-  std::sort(intervals.begin(), intervals.end());
-  state.counters["frame_ms"] = intervals.empty() ? 0 : intervals[intervals.size() / 2];
+  bench::time_lives(state, form, twirlix, "ms_per_frame");
 }
 
 }  // namespace
