@@ -29,6 +29,9 @@
 # The shared Linux install (one release build for every script that needs an installed Twirlix)
 #   twx_linux_install                  configures, builds and installs it if needed; sets
 #                                      $twx_release (the build) and $twx_prefix (the install)
+# Tests
+#   twx_ctest BUILD [ARGS...]          ctest in BUILD on $twx_jobs: its summary, or on a failure
+#                                      everything but the passed tests' lines
 # Timing
 #   twx_timed LABEL COMMAND...         runs it and adds "LABEL: wall, user, sys" to $twx_times
 
@@ -164,6 +167,17 @@ twx_linux_install() {
     rm -rf "$twx_prefix"
     cmake --install "$twx_release" --prefix "$twx_prefix" >/dev/null
     touch "$twx_prefix/.installed"
+  fi
+}
+
+twx_ctest() {
+  local build=$1
+  shift
+  if ctest --test-dir "$build" -j "$twx_jobs" --output-on-failure "$@" >"$build/ctest.log" 2>&1; then
+    grep -E 'tests passed|Total Test time' "$build/ctest.log"
+  else
+    grep -vE '^ *Start |Test +#[0-9]+: .* Passed ' "$build/ctest.log" >&2
+    twx_fail "tests failed in $build"
   fi
 }
 
