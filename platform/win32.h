@@ -17,6 +17,17 @@
 
 #include "platform/api.h"
 
+namespace platform {
+
+// The free part of an open file's write buffer: a write of fewer bytes than end - next is a copy
+// to next. Empty (both null) when the file takes no writes or a write has failed.
+struct FileWriteRoom {
+  std::uint8_t* next = nullptr;
+  std::uint8_t* end = nullptr;
+};
+
+}  // namespace platform
+
 #ifdef _WIN32
 
 // The whole <windows.h>, as an application includes it: asking here for a lean one or for no
