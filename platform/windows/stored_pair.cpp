@@ -61,6 +61,10 @@ PairChange::~PairChange() {
   state_->dir->unlock();
 }
 
+bool PairChange::lock() {
+  return state_->locked;
+}
+
 bool PairChange::locked() const {
   return state_->locked;
 }
