@@ -78,4 +78,9 @@ class TWIRLIX_PLATFORM_API PairRead {
   std::unique_ptr<State> state_;
 };
 
+// What the store holds of a change that was cut off, for the tools: empty when nothing; else one
+// English sentence saying whether the next reader or writer rolls it back or sets its record
+// aside as damaged, and why. `damaged` tells which.
+TWIRLIX_PLATFORM_API std::string describe_pending_change(const std::string& store, bool& damaged);
+
 }  // namespace platform

@@ -112,4 +112,12 @@ bool PairRead::locked() const {
   return state_->locked;
 }
 
+std::string describe_pending_change(const std::string& store, bool& damaged) {
+  damaged = false;
+  std::optional<StoreDirectory> dir = open_store(store);
+  if (!dir || !dir->has_journal()) return {};
+  return "the store's directory .twirlix-pair holds the journal of a change that was cut off: "
+         "the next reader or writer finishes it";
+}
+
 }  // namespace platform

@@ -108,8 +108,9 @@ class LockFileOpener {
       return false;
     }
     if (info.st_uid != ::geteuid()) {
-      why = the_lock + " is " + kind_of(info.st_mode) + " of another user's (uid " +
-            std::to_string(info.st_uid) + "), which the store neither uses nor removes";
+      why = the_lock + " is " + (S_ISREG(info.st_mode) ? "a file" : kind_of(info.st_mode)) +
+            " of another user's (uid " + std::to_string(info.st_uid) +
+            "), which the store neither uses nor removes";
       return false;
     }
     const bool repaired =

@@ -286,4 +286,19 @@ bool PairRead::locked() const {
   return state_->lock.held() || state_->unlocked_read;
 }
 
+std::string describe_pending_change(const std::string& store, bool& damaged) {
+  damaged = false;
+  const StoreRoot root = StoreRoot::open(native_store(store));
+  if (!root.valid()) return {};
+  const layer::JournalLook look = layer::look_at_journal(root);
+  if (!look.present) return {};
+  const std::string the_record = "the change record " + journal_name + " in " + root.path();
+  damaged = !look.fault.empty();
+  if (damaged)
+    return the_record + " " + look.fault + ": the next reader or writer sets it aside unfollowed";
+  return the_record + " holds a change of " + std::to_string(look.entries.size()) +
+         " files that was cut off: the next reader or writer rolls it back, so the files shown "
+         "are not yet what the component will read";
+}
+
 }  // namespace platform
