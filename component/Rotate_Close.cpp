@@ -1,9 +1,12 @@
 // Rotate_Close and Rotate_Closes: called as the form closes. The picture held since the opening
 // shrinks back over what lay behind the form, and is then released.
+#include <stdexcept>
+
 #include "component/TTwirlix.h"
 #include "effect/closing.h"
 #include "effect/pause.h"
 #include "host/objects/TForm.h"
+#include "platform/why_report.h"
 
 namespace {
 
@@ -11,10 +14,17 @@ namespace {
 // windows uncovered get that long to repaint, so the background is not the form's own picture.
 constexpr std::uint32_t hidden_form_settle_ms = 60;
 
+constexpr char adopted_closes_refusal[] =
+    "Rotate_Closes hides the form's window itself, which on a window adopted from a toolkit "
+    "leaves the toolkit believing it is shown: call Write_Rastr, then the toolkit's own hide, "
+    "then Rotate_Close once the window is off the screen";
+
 }  // namespace
 
 void TTwirlix::Rotate_Close() {
   if (!image_held()) {
+    platform::report_why(
+        "the closing plays nothing: no picture is held, as the opening did not play");
     EffectDone = false;
     return;
   }
@@ -24,6 +34,11 @@ void TTwirlix::Rotate_Close() {
     TTwirlix& twirlix;
     ~ReleaseImage() { twirlix.release_image(); }
   } release{*this};
+  if (const std::string lost = form().AdoptedWindowLost(); !lost.empty()) {
+    platform::report_why("the closing plays nothing: " + lost);
+    EffectDone = true;
+    return;
+  }
   const effect::EffectSettings settings{FWdminClose, FDobwdClose, FDobygClose, FDobsleepClose};
   effect::play_closing(form_rect(), settings, frame_listener_, ImageDC.get(), ImageWidth,
                        ImageHeight);
@@ -31,6 +46,9 @@ void TTwirlix::Rotate_Close() {
 }
 
 void TTwirlix::Rotate_Closes() {
+  // Hiding another program's window behind its toolkit's back leaves the toolkit sure it is
+  // shown: it never maps it again, and the window cannot come back.
+  if (form().ProgramTracksVisibility()) throw std::logic_error(adopted_closes_refusal);
   Write_Rastr();
   platform::ShowWindow(form().Handle(), platform::sw_hide);
   effect::effect_pause(hidden_form_settle_ms);
