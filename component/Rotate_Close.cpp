@@ -1,6 +1,7 @@
 // Rotate_Close and Rotate_Closes: called as the form closes. The picture held since the opening
 // shrinks back over what lay behind the form, and is then released.
 #include <stdexcept>
+#include <string>
 
 #include "component/TTwirlix.h"
 #include "effect/closing.h"
@@ -18,6 +19,22 @@ constexpr char adopted_closes_refusal[] =
     "Rotate_Closes hides the form's window itself, which on a window adopted from a toolkit "
     "leaves the toolkit believing it is shown: call Write_Rastr, then the toolkit's own hide, "
     "then Rotate_Close once the window is off the screen";
+
+std::string place(const effect::FormRect& rect) {
+  return std::to_string(rect.left) + "," + std::to_string(rect.top);
+}
+
+// A form that closes elsewhere than it opened was moved while shown, or was put elsewhere as it
+// was shown, after its opening had played at its old place: what a toolkit does that moves a
+// hidden window only as it maps it.
+void say_if_moved(const effect::FormRect& opened, const effect::FormRect& closing) {
+  if (opened.left == closing.left && opened.top == closing.top) return;
+  platform::report_why(
+      "the opening played at " + place(opened) + " but the form closes at " + place(closing) +
+      ": if it went there as it was shown, its toolkit placed it as it mapped it, after the "
+      "opening. A Qt program moves a hidden window with windowHandle()->setPosition(), which "
+      "moves it at once (QWidget::move() waits for the show)");
+}
 
 }  // namespace
 
@@ -39,9 +56,10 @@ void TTwirlix::Rotate_Close() {
     EffectDone = true;
     return;
   }
+  const effect::FormRect rect = form_rect();
+  say_if_moved(opened_at_, rect);
   const effect::EffectSettings settings{FWdminClose, FDobwdClose, FDobygClose, FDobsleepClose};
-  effect::play_closing(form_rect(), settings, frame_listener_, ImageDC.get(), ImageWidth,
-                       ImageHeight);
+  effect::play_closing(rect, settings, frame_listener_, ImageDC.get(), ImageWidth, ImageHeight);
   EffectDone = true;
 }
 

@@ -20,4 +20,5 @@ void TTwirlix::Rotate_Create() {
   const effect::EffectSettings settings{FWdminCreate, FDobwdCreate, FDobygCreate, FDobsleepCreate};
   EffectDone =
       effect::play_opening(pair_names(), rect, settings, frame_listener_, ImageDC, ImageBitmap);
+  opened_at_ = rect;
 }

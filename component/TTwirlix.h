@@ -206,4 +206,5 @@ class TWIRLIX_API TTwirlix : public host::TComponent {
   std::string FFileNamesize;
 
   effect::FrameListener frame_listener_;
+  effect::FormRect opened_at_{};  // where the last opening played
 };
