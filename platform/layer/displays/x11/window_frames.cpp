@@ -57,6 +57,7 @@ WindowFrames::WindowFrames(const X11Connection& connection) : connection_(connec
   frame_extents_ = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
   gtk_frame_extents_ = XInternAtom(display, "_GTK_FRAME_EXTENTS", False);
   wm_state_ = XInternAtom(display, "WM_STATE", False);
+  motif_hints_ = XInternAtom(display, "_MOTIF_WM_HINTS", False);
   request_frame_extents_ = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
   supported_ = XInternAtom(display, "_NET_SUPPORTED", False);
   const std::string selection = "WM_S" + std::to_string(connection.screen());
@@ -171,6 +172,14 @@ std::optional<::Window> WindowFrames::top_level_client(::Window window) const {
   return chain.back();
 }
 
+// A client that asks its manager for no decorations, as one drawing its own frame does
+// (_MOTIF_WM_HINTS: flags, functions, decorations, ...; the decorations count when flag 2 is set).
+bool WindowFrames::draws_own_frame(::Window window) const {
+  const LongProperty hints(connection_.get(), window, motif_hints_, motif_hints_);
+  constexpr long decorations_flag = 2;
+  return hints.size() >= 3 && (hints[0] & decorations_flag) != 0 && hints[2] == 0;
+}
+
 bool WindowFrames::has_property(::Window window, Atom name) const {
   ErrorTrap trap(connection_);
   Atom actual_type = 0;
@@ -202,7 +211,9 @@ std::optional<FrameExtents> WindowFrames::extents(::Window window) const {
 FrameExtents WindowFrames::extents_to_come(::Window window) const {
   const std::optional<FrameExtents> set = extents(window);
   if (set && !set->empty()) return *set;
-  if (!manager_estimates_frames()) return set.value_or(FrameExtents{});
+  // A manager asked about a client that draws its own frame may answer with the frame it would
+  // draw around an ordinary one (xfwm4 does): such a client gets none.
+  if (!manager_estimates_frames() || draws_own_frame(window)) return set.value_or(FrameExtents{});
   ::Display* display = connection_.get();
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.override_redirect)

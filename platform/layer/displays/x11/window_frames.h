@@ -51,6 +51,7 @@ class WindowFrames {
   std::optional<FrameExtents> extents(::Window window) const;
   FrameExtents invisible_margins(::Window window) const;
   bool has_property(::Window window, Atom name) const;
+  bool draws_own_frame(::Window window) const;
   FrameExtents extents_to_come(::Window window) const;
   std::optional<Rect> frame_window(::Window top_level) const;
   int gravity(::Window window) const;
@@ -60,6 +61,7 @@ class WindowFrames {
   Atom frame_extents_ = 0;
   Atom gtk_frame_extents_ = 0;
   Atom wm_state_ = 0;
+  Atom motif_hints_ = 0;
   Atom request_frame_extents_ = 0;
   Atom supported_ = 0;
   Atom manager_selection_ = 0;  // WM_S<screen>, owned by the running manager

@@ -66,6 +66,14 @@ class TinyClient {
                     reinterpret_cast<const unsigned char*>(margins), 4);
     XSync(connection_, False);
   }
+  // Asks its manager for no decorations, as a toolkit drawing its own frame does.
+  void ask_no_decorations() {
+    const long hints[5] = {2, 0, 0, 0, 0};  // flags: decorations; decorations: none
+    const Atom name = XInternAtom(connection_, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(connection_, window_, name, name, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+    XSync(connection_, False);
+  }
   void destroy() {
     XDestroyWindow(connection_, window_);
     XSync(connection_, False);
@@ -258,6 +266,21 @@ TEST_P(AdoptedWindowTest, InvisibleMarginsAClientDeclaresAreTakenOff) {
     EXPECT_EQ(display_->window_bounds(window),
               (Rect{outer.left + 10, outer.top + 6, 120 - 22, 80 - 26}));
   }
+}
+
+// A manager asked what frame it will put around a window may answer with an ordinary one even
+// for a window that asked for none: such a window is taken as it is, hidden as shown.
+TEST_P(AdoptedWindowTest, AWindowThatDrawsItsOwnFrameGetsNoneToCome) {
+  client_->ask_no_decorations();
+  client_->move(50, 40);
+  const HWND window = display_->adopt_window(client_->window());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(display_->window_bounds(window), (Rect{50, 40, 120, 80}));
+  client_->map();
+  ASSERT_TRUE(eventually([&] { return display_->window_visible(window); }));
+  ASSERT_TRUE(eventually([&] { return display_->window_bounds(window) == client_->on_screen(); }));
+  EXPECT_EQ(display_->window_bounds(window).width, 120);
+  EXPECT_EQ(display_->window_bounds(window).height, 80);
 }
 
 TEST_P(AdoptedWindowTest, AWindowDestroyedUnderTheFormIsReadAsGone) {
