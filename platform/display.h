@@ -64,7 +64,12 @@ class TWIRLIX_PLATFORM_API Display {
   // Another program's window, by the id its window system gives it; null where this display
   // has no such windows or none has that id. The window stays its program's: destroying the
   // handle only forgets it.
-  virtual HWND adopt_window(std::uint64_t /*native_id*/) { return nullptr; }
+  // A display that refuses says why (platform/why_report.h).
+  virtual HWND adopt_window(std::uint64_t native_id);
+  // Whether the program an adopted window belongs to keeps its own record of whether it shows
+  // it (an X toolkit's): a hide from here would leave that program sure it still shows, and it
+  // would never show it again.
+  virtual bool program_tracks_visibility(HWND /*window*/) const { return false; }
 
   // What a display can do beyond the Win32 calls, for a program to ask before it relies on it.
   // False once the display is lost (its X server gone): nothing shows on it any more.
