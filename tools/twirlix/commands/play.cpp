@@ -88,18 +88,30 @@ std::unique_ptr<platform::X11Display> open_display(const std::string& name) {
 }
 
 // When each effect's frames were on the screen: from its first frame's drawing to the end of its
-// last frame's pause, by the system clock (for a test that samples the screen from outside).
+// last frame's pause, by the system clock (for a test that samples the screen from outside); and
+// how long each showing took to show the form once its opening (if any) was over, and to close
+// it, its pauses left out.
 class EffectTimes {
  public:
+  void before_showing() { showing_started_ = std::chrono::steady_clock::now(); }
+  void shown(int showing) {
+    show_ms_[showing == 2 ? 1 : 0] = std::chrono::duration<double, std::milli>(
+                                         std::chrono::steady_clock::now() - showing_started_)
+                                         .count();
+  }
+  void closed(int showing, double seconds) { close_ms_[showing == 2 ? 1 : 0] = seconds * 1000; }
   void frame(int showing, const effect::FrameEvent& event) {
     if (!event.drawn) return;
     Span& span = spans_[showing == 2 ? 1 : 0][event.effect == effect::EffectKind::Closing];
     const double now = seconds_now();
     if (span.first < 0) span.first = now;
     span.last = now + event.pause / 1000.0;
+    showing_started_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(event.pause);
   }
   void print() const {
     for (int showing = 0; showing < 2; ++showing) {
+      std::fprintf(stderr, "twirlix: showing %d, shown after %.1f ms, closed in %.1f ms\n",
+                   showing + 1, show_ms_[showing], close_ms_[showing]);
       for (int closing = 0; closing < 2; ++closing) {
         const Span& span = spans_[showing][closing];
         if (span.first < 0) continue;
@@ -119,6 +131,9 @@ class EffectTimes {
         .count();
   }
   Span spans_[2][2];
+  std::chrono::steady_clock::time_point showing_started_;
+  double show_ms_[2] = {0, 0};
+  double close_ms_[2] = {0, 0};
 };
 
 // What render keeps of a life, here with the pauses really slept. Once the server is gone the
@@ -128,7 +143,10 @@ class PlayObserver : public LifeObserver {
   PlayObserver(platform::X11Display& display, RenderRecorder& recorder, EffectTimes& times)
       : display_(display), recorder_(recorder), times_(times) {}
 
-  void before_showing(int showing) override { recorder_.before_showing(showing); }
+  void before_showing(int showing) override {
+    recorder_.before_showing(showing);
+    times_.before_showing();
+  }
   void frame(int showing, const effect::FrameEvent& event) override {
     if (!display_.connected()) return;
     recorder_.frame(showing, event);
@@ -139,9 +157,14 @@ class PlayObserver : public LifeObserver {
     if (!display_.connected()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, kLongestPause)));
   }
-  void shown(int showing, double seconds) override { recorder_.shown(showing, seconds); }
+  void shown(int showing, double seconds) override {
+    recorder_.shown(showing, seconds);
+    times_.shown(showing);
+  }
   void closed(int showing, double seconds) override {
-    if (display_.connected()) recorder_.closed(showing, seconds);
+    if (!display_.connected()) return;
+    recorder_.closed(showing, seconds);
+    times_.closed(showing, seconds);
   }
 
  private:

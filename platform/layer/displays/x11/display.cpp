@@ -34,6 +34,7 @@
 #include "platform/layer.h"
 #include "platform/layer/displays/cropped_surface.h"
 #include "platform/layer/displays/x11/connection.h"
+#include "platform/layer/displays/x11/map_wait.h"
 #include "platform/layer/displays/x11/overlay_window.h"
 #include "platform/layer/displays/x11/pixels.h"
 #include "platform/layer/displays/x11/root_background.h"
@@ -173,7 +174,8 @@ class X11DisplayImpl final : public X11Display {
     ::Display* display = connection_.get();
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;  // no flash of a background before the content
-    attributes.event_mask = ExposureMask;
+    // On a screen that cannot be read, a show waits for the window's MapNotify instead.
+    attributes.event_mask = rootless() ? ExposureMask | StructureNotifyMask : ExposureMask;
     layer::x11::ErrorTrap trap(connection_);
     const ::Window id =
         XCreateWindow(display, connection_.root(), bounds.left, bounds.top,
@@ -596,15 +598,19 @@ class X11DisplayImpl final : public X11Display {
 
   bool rootless() const { return kind_.mode == layer::x11::ServerMode::rootless; }
 
-  // A show on a screen that cannot be read: nothing to watch, so the server having it is all.
+  // A show on a screen that cannot be read: nothing there to watch, so the window mapped (by its
+  // manager, when it has one) and painted is all.
   void show_unread(X11Window& window) {
+    const bool was_visible = window.visible;
     XMapRaised(connection_.get(), window.id);
     window.visible = true;
-    connection_.sync();
     if (window.adopted) {
+      connection_.sync();
       wait_until_viewable(window);
       return;
     }
+    if (!was_visible)
+      layer::x11::wait_for_window_event(connection_, window.id, MapNotify, settle_timeout);
     paint(window);
     connection_.sync();
   }
