@@ -43,6 +43,8 @@ function(twirlix_publish_header header)
          text "${text}")
   set(draft ${PROJECT_BINARY_DIR}/CMakeFiles/twirlix_public/${header})
   file(WRITE ${draft} "${text}")
+  get_filename_component(folder ${TWIRLIX_PUBLIC_INCLUDE_DIR}/${header} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
   file(COPY_FILE ${draft} ${TWIRLIX_PUBLIC_INCLUDE_DIR}/${header} ONLY_IF_DIFFERENT)
   set_property(DIRECTORY ${TWIRLIX_ROOT} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                ${TWIRLIX_ROOT}/${header})
