@@ -15,6 +15,20 @@
 
 namespace {
 
+TEST(CApiVersion, TheMacrosAreTheLibrarysVersion) {
+  EXPECT_STREQ(TWIRLIX_VERSION_STRING, twirlix_version());
+  EXPECT_EQ(std::to_string(TWIRLIX_VERSION_MAJOR) + "." + std::to_string(TWIRLIX_VERSION_MINOR) +
+                "." + std::to_string(TWIRLIX_VERSION_PATCH),
+            twirlix_version());
+  static_assert(TWIRLIX_VERSION == TWIRLIX_VERSION_MAJOR * 10000 + TWIRLIX_VERSION_MINOR * 100 +
+                                       TWIRLIX_VERSION_PATCH);
+  static_assert(TWIRLIX_VERSION_AT_LEAST(1, 0, 0) && !TWIRLIX_VERSION_AT_LEAST(99, 0, 0));
+  static_assert(TWIRLIX_VERSION_AT_LEAST(TWIRLIX_VERSION_MAJOR, TWIRLIX_VERSION_MINOR,
+                                         TWIRLIX_VERSION_PATCH));
+}
+
+// The sources are read where they are, which the Windows build's tests under Wine do not see.
+#ifndef _WIN32
 std::string source_file(const std::string& path) {
   const char* root = std::getenv("TWIRLIX_SOURCE_DIR");
   EXPECT_NE(root, nullptr);
@@ -32,19 +46,8 @@ std::set<std::string> matches(const std::string& text, const std::regex& pattern
   return found;
 }
 
-TEST(CApiVersion, TheMacrosAreTheLibrarysVersion) {
-  EXPECT_STREQ(TWIRLIX_VERSION_STRING, twirlix_version());
-  EXPECT_EQ(std::to_string(TWIRLIX_VERSION_MAJOR) + "." + std::to_string(TWIRLIX_VERSION_MINOR) +
-                "." + std::to_string(TWIRLIX_VERSION_PATCH),
-            twirlix_version());
-  static_assert(TWIRLIX_VERSION == TWIRLIX_VERSION_MAJOR * 10000 + TWIRLIX_VERSION_MINOR * 100 +
-                                       TWIRLIX_VERSION_PATCH);
-  static_assert(TWIRLIX_VERSION_AT_LEAST(1, 0, 0) && !TWIRLIX_VERSION_AT_LEAST(99, 0, 0));
-  static_assert(TWIRLIX_VERSION_AT_LEAST(TWIRLIX_VERSION_MAJOR, TWIRLIX_VERSION_MINOR,
-                                         TWIRLIX_VERSION_PATCH));
-}
-
 TEST(CApiManual, NamesEveryFunctionAndStatusOfTheHeader) {
+  ASSERT_NE(std::getenv("TWIRLIX_SOURCE_DIR"), nullptr) << "ctest sets it to the source tree";
   const std::string header = source_file("capi/twirlix.h");
   const std::string manual = source_file("capi/twirlix-api.3");
   const std::set<std::string> functions =
@@ -61,5 +64,6 @@ TEST(CApiManual, NamesEveryFunctionAndStatusOfTheHeader) {
   for (const std::string& name : statuses)
     EXPECT_THAT(plain, ::testing::HasSubstr("\n.B " + name + "\n")) << name;
 }
+#endif  // the manual
 
 }  // namespace
