@@ -23,6 +23,8 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 # The control files' modes are Debian's (0644), whatever the source tree's are: a tree unpacked
 # from `git archive` under umask 002 has its files 0664.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# And the folders' modes 0755, as Debian has them (cmake/TwirlixLibrary.cmake).
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
 # One description for each package: the synopsis on the first line, then the long description,
 # whose lines CPack indents. One string with its own line breaks: a list would be joined by ";".

@@ -21,6 +21,11 @@
 # public headers mark (platform/api.h); Twirlix::<name> is then the shared library, for users and
 # for installs, and Twirlix::<name>_static the archive.
 
+# The folders an install makes are 0755 under any umask: a tree from `git archive` is often
+# built under 002, and Debian's folders are 0755.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 set(TWIRLIX_PUBLIC_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include)
 set(TWIRLIX_PUBLIC_INCLUDE_DIR ${TWIRLIX_PUBLIC_INCLUDE_ROOT}/twirlix)
 set(TWIRLIX_INSTALL_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/twirlix)
