@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "effect/dib_rows.h"
+#include "effect/form_edges.h"
 #include "effect/handle_guard.h"
 #include "effect/store/file_path.h"
 #include "effect/store/pair_file.h"
@@ -114,6 +115,7 @@ void stores_nothing(const std::string& why) {
 namespace effect::store {
 
 void write_pair(const PairNames& names, const FormRect& form) {
+  if (!edges_fit_or_report(form, "storing the picture")) return;
   // Both files change as one: until the change is made, what is written is only staged, and a
   // reader finds the old pair (platform/stored_pair.h).
   platform::PairChange change(names.temp_dir);
