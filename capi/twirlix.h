@@ -100,9 +100,16 @@ TWIRLIX_C_API const char* TWIRLIX_CALL twirlix_version(void);
 TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_show_refusals(int show);
 
 /* Displays. Without a choice: Linux draws on a headless in-memory screen of 1024 x 768, Windows
- * on the desktop. "headless" (width, height; 0 for 1024 x 768) is Linux only; "x11" takes the
- * server (NULL: $DISPLAY) and needs a build with X11; "desktop" is Windows only. Forms made
- * before a switch stay with their display and are left alone. */
+ * on the desktop. twirlix_use_display chooses one by name, with `options` in that display's own
+ * words (NULL: its default): "headless", Linux only, its size as "640x480" (default 1024 x 768);
+ * "x11" the server, as ":1" or "host:0" (default $DISPLAY), in a build with X11; "desktop",
+ * Windows only, none. A name no build has is TWIRLIX_NO_DISPLAY, as is a display this build
+ * cannot give; options the display cannot read are TWIRLIX_BAD_ARGUMENT. The functions after it
+ * choose one display each: "headless" (width, height; 0 for 1024 x 768), "x11" (the server,
+ * NULL: $DISPLAY), "desktop". Forms made before a switch stay with their display and are left
+ * alone. */
+TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_use_display(const char* name,
+                                                              const char* options);
 TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_use_headless_display(int width, int height);
 TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_use_x11_display(const char* server);
 TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_use_desktop_display(void);

@@ -66,6 +66,16 @@ class TWIRLIX_PLATFORM_API Display {
   // handle only forgets it.
   virtual HWND adopt_window(std::uint64_t /*native_id*/) { return nullptr; }
 
+  // What a display can do beyond the Win32 calls, for a program to ask before it relies on it.
+  // False once the display is lost (its X server gone): nothing shows on it any more.
+  virtual bool connected() const { return true; }
+  // Sets `desktop` as what the screen shows under every window, at the top left of a black
+  // screen, and repaints; false, changing nothing, where the display takes no desktop picture.
+  virtual bool set_desktop(const Surface& /*desktop*/) { return false; }
+  // The window system's id of the screen's own window, which no form can adopt; 0 where there is
+  // none.
+  virtual std::uint64_t root_window() const { return 0; }
+
   // The last screen context has been given back (ReleaseDC): a painting on the screen is over.
   // A display that shows such paint through a window of its own takes that window away here.
   virtual void screen_released() {}

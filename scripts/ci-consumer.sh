@@ -1,47 +1,37 @@
 #!/usr/bin/env bash
-# CI: Twirlix as a user gets it. Builds a release configured for /usr with shared libraries
-# (libraries, packages and tools; no tests or benchmarks), installs it into a scratch prefix,
-# checks each shared library's SONAME and that it exports its public face alone, compiles each
-# installed header alone, runs the installed programs and builds tests/consumer against that
-# prefix with find_package (the shared libraries), then with pkg-config alone; builds it once
-# more through add_subdirectory of this tree (the static ones); makes the three .debs and checks
-# what they hold and need, and lintian's verdict on them (scripts/check-deb.sh), installs them
-# beside Qt's development packages (scripts/check-deb-install.sh, under CI), then builds the
-# consumer against the unpacked .debs. Every consumer build runs the program.
+# CI: Twirlix as a user gets it, from the one release build configured for /usr with shared
+# libraries (scripts/lib.sh, twx_linux_install; scripts/ci-release.sh runs its tests) and its
+# install in a scratch prefix: checks each shared library's SONAME and that it exports its public
+# face alone, compiles each installed header alone, runs the installed programs and builds
+# tests/consumer against that prefix with find_package (the shared libraries), then with
+# pkg-config alone; builds it once more through add_subdirectory of this tree (the static ones);
+# makes the three .debs and checks what they hold and need, and lintian's verdict on them
+# (scripts/check-deb.sh), installs them beside Qt's development packages
+# (scripts/check-deb-install.sh, under CI), then builds the consumer against the unpacked .debs.
+# Every consumer build runs the program.
 #
 # TWIRLIX_JOBS sets the build's parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-jobs=${TWIRLIX_JOBS:-$(nproc)}
-build=build/consumer
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source scripts/lib.sh
+twx_name "consumer check"
+jobs=$twx_jobs
+twx_scratch
+work=$twx_scratch
 # The component keeps its stored picture in the user's temporary directory: here, a scratch one.
 mkdir -m 700 "$work/tmp"
 export TMPDIR="$work/tmp"
 
-step() { echo "== consumer check: $*"; }
+step() { twx_step "$@"; }
 
-# lintian judges the .debs (scripts/check-deb.sh).
-if ! dpkg -s lintian >/dev/null 2>&1; then
-  echo "installing: lintian" >&2
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq -o DPkg::Lock::Timeout=600
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=600 \
-    lintian >/dev/null
-fi
+twx_apt_install lintian  # it judges the .debs (scripts/check-deb.sh)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 
-step "release build for /usr, with shared libraries"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DBUILD_SHARED_LIBS=ON -DTWIRLIX_TESTS=OFF -DTWIRLIX_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
-
-step "installed into a scratch prefix"
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+step "the release build for /usr with shared libraries, installed into a prefix of its own"
+twx_linux_install
+build=$twx_release
+prefix=$twx_prefix
 
 shared_libraries() {  # the install's library folder
   local name file soname

@@ -84,10 +84,10 @@ class FormCapture {
 };
 
 // Each field of the raster file goes out in a write call of its own.
-class FileSink : public effect::store::RasterSink {
+class FileSink {
  public:
   explicit FileSink(effect::store::PairFile& file) : file_(file) {}
-  void write(std::span<const std::uint8_t> field) override { file_.write(field); }
+  void write(std::span<const std::uint8_t> field) { file_.write(field); }
 
  private:
   effect::store::PairFile& file_;
@@ -131,7 +131,7 @@ void write_pair(const PairNames& names, const FormRect& form) {
       // A picture with more runs than the count field can hold is not stored, rather than a
       // count that lies.
       FileSink sink(files.raster);
-      stored = encode_raster({pixels->data(), pixels->size_bytes()}, sink) && stored;
+      stored = encode_raster_to({pixels->data(), pixels->size_bytes()}, sink) && stored;
     } else {
       stored = false;  // no capture, nothing made up in its place: the old pair stays
     }

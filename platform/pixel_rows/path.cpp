@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/machine/cpu.h"
 #include "platform/pixel_rows/kernels.h"
 
 namespace platform::pixel_rows {
@@ -14,9 +15,9 @@ bool processor_has(RowPath path) {
     case RowPath::portable:
       return true;
     case RowPath::ssse3:
-      return __builtin_cpu_supports("ssse3");
+      return machine::cpu().ssse3;
     case RowPath::avx2:
-      return __builtin_cpu_supports("avx2");
+      return machine::cpu().avx2;
   }
   return false;
 #else
@@ -31,7 +32,6 @@ struct Available {
   std::size_t count = 0;
 };
 
-// Asked of the processor once: the answers cannot change while the program runs.
 const Available& available() {
   static const Available found = [] {
     Available result;

@@ -227,11 +227,12 @@ class X11DisplayImpl final : public X11Display {
     return query(fresh) ? fresh.bounds : Rect{};
   }
 
-  void set_desktop(const Surface& desktop) override {
+  bool set_desktop(const Surface& desktop) override {
     end_painting();
     background_.reset();
     background_.emplace(connection_, *transfer_, in_window_gc_, desktop);
     pump();
+    return true;
   }
 
   std::uint64_t native_window(HWND handle) const override {
@@ -559,8 +560,10 @@ std::string_view unavailable() {
   return {};
 }
 
+// The options name the server; a program passes $DISPLAY when it is given none.
 std::unique_ptr<Display> make(const DisplayRequest& request) {
-  return make_x11_display(X11Options{request.server});
+  if (request.options.empty()) throw X11Error("no X server named, and DISPLAY is not set");
+  return make_x11_display(X11Options{request.options});
 }
 
 }  // namespace platform::layer::x11

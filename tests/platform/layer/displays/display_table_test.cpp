@@ -13,8 +13,56 @@
 namespace platform {
 namespace {
 
-TEST(DisplayTable, NamesTheHeadlessDisplayFirstAndTheX11One) {
-  EXPECT_EQ(display_names(), (std::vector<std::string_view>{"headless", "x11"}));
+TEST(DisplayTable, NamesTheHeadlessDisplayFirstThenTheX11OneAndWindowsDesktop) {
+  EXPECT_EQ(display_names(), (std::vector<std::string_view>{"headless", "x11", "desktop"}));
+}
+
+TEST(DisplayTable, TheDesktopDisplayIsWindowsAlone) {
+  EXPECT_EQ(display_unavailable("desktop"), "only Windows has the desktop display");
+  try {
+    (void)make_display({"desktop", ""});
+    FAIL() << "made Windows' desktop on Linux";
+  } catch (const std::invalid_argument&) {
+    FAIL() << "the table does not know desktop";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "only Windows has the desktop display");
+  }
+}
+
+TEST(DisplayTable, OnlyTheX11DisplayTakesItsOptionsFromTheEnvironment) {
+  EXPECT_EQ(display_options_variable("x11"), "DISPLAY");
+  EXPECT_EQ(display_options_variable("headless"), "");
+  EXPECT_EQ(display_options_variable("wayland"), "");
+}
+
+TEST(DisplayTable, TheHeadlessOptionsGiveTheScreensSize) {
+  const std::unique_ptr<Display> display = make_display({"headless", "640x48"});
+  EXPECT_EQ(display->width(), 640);
+  EXPECT_EQ(display->height(), 48);
+  const std::unique_ptr<Display> largest = make_display({"headless", "32768x1"});
+  EXPECT_EQ(largest->width(), 32768);
+}
+
+TEST(DisplayTable, HeadlessOptionsThatAreNoSizeAreRefused) {
+  for (const char* options : {"640", "640x", "x480", "0x480", "640x0", "32769x1", "-1x5", "64 x 48",
+                              "640x480x2", "0640x480000", "big"}) {
+    try {
+      (void)make_display({"headless", options});
+      ADD_FAILURE() << "made a headless screen of '" << options << "'";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "a headless screen is 1 to 32768 pixels a side, given as WIDTHxHEIGHT, not '" +
+                    std::string(options) + "'");
+    }
+  }
+}
+
+// What play and the C API ask of any display, answered by one that can do none of it.
+TEST(DisplayTable, TheHeadlessDisplaySaysWhatItCannotDo) {
+  const std::unique_ptr<Display> display = make_display({"headless", ""});
+  EXPECT_TRUE(display->connected());
+  EXPECT_FALSE(display->set_desktop(Surface(4, 4)));
+  EXPECT_EQ(display->root_window(), 0u);
 }
 
 TEST(DisplayTable, TheDefaultIsTheHeadlessScreenOf1024By768) {
@@ -22,7 +70,7 @@ TEST(DisplayTable, TheDefaultIsTheHeadlessScreenOf1024By768) {
   ASSERT_NE(display, nullptr);
   EXPECT_EQ(display->width(), 1024);
   EXPECT_EQ(display->height(), 768);
-  const std::unique_ptr<Display> headless = make_display("headless");
+  const std::unique_ptr<Display> headless = make_display({"headless", ""});
   EXPECT_EQ(display->snapshot(), headless->snapshot());
 }
 
@@ -33,7 +81,7 @@ TEST(DisplayTable, TheHeadlessDisplayIsAlwaysThere) {
 TEST(DisplayTable, AnUnknownNameIsRefusedByName) {
   EXPECT_EQ(display_unavailable("wayland"), "no display is named 'wayland'");
   try {
-    (void)make_display("wayland");
+    (void)make_display({"wayland", ""});
     FAIL() << "made a display nobody has";
   } catch (const std::invalid_argument& error) {
     EXPECT_STREQ(error.what(), "no display is named 'wayland'");
@@ -45,7 +93,7 @@ TEST(DisplayTable, AnUnknownNameIsRefusedByName) {
 TEST(DisplayTable, TheX11DisplayFailsWithItsReason) {
   const std::string why_not = display_unavailable("x11");
   try {
-    (void)make_display("x11", DisplayRequest{":4095"});
+    (void)make_display({"x11", ":4095"});
     FAIL() << "made an X11 display with no server";
   } catch (const std::invalid_argument&) {
     FAIL() << "the table does not know x11";
