@@ -116,11 +116,11 @@ TEST(AnimationFormats, TheHelpNamesEveryRow) {
   std::string help_lines;
   const auto formats = tools::twirlix::animation_formats();
   for (std::size_t i = 0; i < formats.size(); ++i) {
-    suffixes += (i == 0                    ? ""
-                 : i + 1 == formats.size() ? " or "
-                                           : ", ") +
-                std::string(formats[i].suffix);
-    words += (i == 0 ? "" : "|") + std::string(formats[i].word);
+    // Appended piece by piece: GCC 12 at -O3 misjudges "text" + std::string (-Wrestrict).
+    suffixes += i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ";
+    suffixes += formats[i].suffix;
+    words += i == 0 ? "" : "|";
+    words += formats[i].word;
   }
   EXPECT_EQ(tools::twirlix::animation_suffixes(), suffixes);
   EXPECT_EQ(tools::twirlix::animation_words(), words);
