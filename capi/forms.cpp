@@ -10,6 +10,7 @@
 #include "effect/inputs.h"
 #include "host/objects/TForm.h"
 #include "platform/surface.h"
+#include "platform/why_report.h"
 
 namespace capi {
 namespace {
@@ -73,11 +74,18 @@ twirlix_status TWIRLIX_CALL twirlix_form_adopt(uint64_t native_window, twirlix_f
     made = nullptr;
     capi::require_live_display();
     auto host_form = std::make_unique<host::TForm>(nullptr);
-    if (native_window == 0 || !host_form->AdoptWindow(native_window)) {
+    if (native_window == 0)
+      throw capi::Failure(TWIRLIX_NO_WINDOW, "no window adopted: 0 is no window's id");
+    platform::clear_last_why();
+    if (!host_form->AdoptWindow(native_window)) {
       capi::require_live_display();
-      throw capi::Failure(TWIRLIX_NO_WINDOW, "the display has no window " +
-                                                 std::to_string(native_window) +
-                                                 " to adopt (or adopts none)");
+      // The display says why it refused: no such window, the root, or a display without windows
+      // of other programs (the headless screen, when none was chosen).
+      const std::string why = platform::last_why();
+      throw capi::Failure(TWIRLIX_NO_WINDOW, why.empty()
+                                                 ? "the display has no window " +
+                                                       std::to_string(native_window) + " to adopt"
+                                                 : why);
     }
     capi::require_live_display();
     made = capi::handles().add_form(std::move(host_form));

@@ -6,6 +6,7 @@
 namespace capi {
 
 void require_live_display() {
+  // Only a display with a connection can lose it; the others are always connected.
   const platform::Display* display = platform::installed_display_or_null();
   if (display != nullptr && !display->connected())
     throw Failure(TWIRLIX_DISPLAY_LOST,

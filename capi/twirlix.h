@@ -99,6 +99,15 @@ TWIRLIX_C_API const char* TWIRLIX_CALL twirlix_version(void);
 /* Nonzero: refusals are also shown by the host's message box. 0 (the default): only reported. */
 TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_show_refusals(int show);
 
+/* Why an effect played or stored nothing (no stored pair yet, the size changed, the window gone,
+ * the capture failed, ...), one English line a reason. Nonzero: each is also written on standard
+ * error as "twirlix: <why>", as TWIRLIX_DEBUG=1 in the environment does; 0 turns that off.
+ * twirlix_last_why gives the last reason since the start or since twirlix_forget_why, whether or
+ * not it was written ("" when there is none); valid on this thread until its next call. */
+TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_report_why(int on);
+TWIRLIX_C_API const char* TWIRLIX_CALL twirlix_last_why(void);
+TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_forget_why(void);
+
 /* Displays. Without a choice: Linux draws on a headless in-memory screen of 1024 x 768, Windows
  * on the desktop. twirlix_use_display chooses one by name, with `options` in that display's own
  * words (NULL: its default): "headless", Linux only, its size as "640x480" (default 1024 x 768);

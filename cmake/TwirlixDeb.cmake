@@ -55,7 +55,7 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME twirlix)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION graphics)
 set(twirlix_deb_version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libx11-dev, libxext-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libx11-dev, libxext-dev, libxrandr-dev")
 if(BUILD_SHARED_LIBS)
   set(CPACK_COMPONENTS_ALL runtime development tools)
   string(PREPEND CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
@@ -73,9 +73,9 @@ if(TWIRLIX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_TOOLS_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libx11-6, libxext6")
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libx11-6, libxext6, libxrandr2")
   set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS
-      "libc6, libgcc-s1, libstdc++6, libpng16-16, libgif7, libwebp7, libwebpmux3, libx11-6, libxext6")
+      "libc6, libgcc-s1, libstdc++6, libpng16-16, libgif7, libwebp7, libwebpmux3, libx11-6, libxext6, libxrandr2")
 endif()
 
 # The copyright and the changelog, gzipped as Debian keeps it (-n: no name or time inside, so

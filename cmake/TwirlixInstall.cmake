@@ -81,7 +81,7 @@ if(CMAKE_DL_LIBS)
   string(APPEND TWIRLIX_PC_SYSTEM_LIBS " -l${CMAKE_DL_LIBS}")
 endif()
 if(TWIRLIX_X11)
-  string(APPEND TWIRLIX_PC_SYSTEM_LIBS " -lXext -lX11")  # the X11 display
+  string(APPEND TWIRLIX_PC_SYSTEM_LIBS " -lXrandr -lXext -lX11")  # the X11 display
 endif()
 if(WIN32)
   string(APPEND TWIRLIX_PC_SYSTEM_LIBS " -lgdi32 -luser32 -lkernel32")  # the real Win32

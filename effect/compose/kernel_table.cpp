@@ -5,6 +5,7 @@
 
 #include "effect/compose/kernels.h"
 #include "platform/machine/cpu.h"
+#include "platform/machine/runnable.h"
 
 namespace effect::compose {
 namespace {
@@ -58,21 +59,10 @@ bool in_table(Kernel kernel) {
 }
 
 // Every kernel but the reference that this machine runs, in the table's order.
-struct Available {
-  std::array<Kernel, table.size()> kernels{};
-  std::size_t count = 0;
-};
-
-const Available& available() {
-  static const Available found = [] {
-    Available result;
-    for (const KernelRow& row : table) {
-      if (row.kernel != Kernel::reference && row.available()) {
-        result.kernels[result.count++] = row.kernel;
-      }
-    }
-    return result;
-  }();
+const platform::machine::Runnable<Kernel, table.size()>& runnable() {
+  static const platform::machine::Runnable<Kernel, table.size()> found(
+      every_kernel,
+      [](Kernel kernel) { return kernel != Kernel::reference && kernel_row(kernel).available(); });
   return found;
 }
 
@@ -106,8 +96,7 @@ bool kernel_available(Kernel kernel) {
 }
 
 std::span<const Kernel> available_kernels() {
-  const Available& found = available();
-  return std::span<const Kernel>(found.kernels.data(), found.count);
+  return runnable().ways();
 }
 
 Kernel best_kernel() {

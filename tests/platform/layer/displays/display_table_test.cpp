@@ -17,16 +17,23 @@ TEST(DisplayTable, NamesTheHeadlessDisplayFirstThenTheX11OneAndWindowsDesktop) {
   EXPECT_EQ(display_names(), (std::vector<std::string_view>{"headless", "x11", "desktop"}));
 }
 
+// Why a display of the table cannot be made: what its runtime_error says; a display made, or
+// one the table does not know, fails the test.
+std::string why_not_made(const DisplayRequest& request) {
+  try {
+    (void)make_display(request);
+    ADD_FAILURE() << "made the " << request.name << " display";
+  } catch (const std::invalid_argument& error) {
+    ADD_FAILURE() << "the table refused " << request.name << ": " << error.what();
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "";
+}
+
 TEST(DisplayTable, TheDesktopDisplayIsWindowsAlone) {
   EXPECT_EQ(display_unavailable("desktop"), "only Windows has the desktop display");
-  try {
-    (void)make_display({"desktop", ""});
-    FAIL() << "made Windows' desktop on Linux";
-  } catch (const std::invalid_argument&) {
-    FAIL() << "the table does not know desktop";
-  } catch (const std::runtime_error& error) {
-    EXPECT_STREQ(error.what(), "only Windows has the desktop display");
-  }
+  EXPECT_EQ(why_not_made({"desktop", ""}), "only Windows has the desktop display");
 }
 
 TEST(DisplayTable, OnlyTheX11DisplayTakesItsOptionsFromTheEnvironment) {
@@ -92,17 +99,14 @@ TEST(DisplayTable, AnUnknownNameIsRefusedByName) {
 // built without, the table says why there is none and making one fails with that reason.
 TEST(DisplayTable, TheX11DisplayFailsWithItsReason) {
   const std::string why_not = display_unavailable("x11");
-  try {
-    (void)make_display({"x11", ":4095"});
-    FAIL() << "made an X11 display with no server";
-  } catch (const std::invalid_argument&) {
-    FAIL() << "the table does not know x11";
-  } catch (const std::runtime_error& error) {
-    if (!why_not.empty()) {
-      EXPECT_EQ(error.what(), why_not);
-    }
-    EXPECT_STRNE(error.what(), "");
+  const std::string failure = why_not_made({"x11", ":4095"});
+  if (!why_not.empty()) {
+    EXPECT_EQ(failure, why_not);
   }
+  EXPECT_NE(failure, "");
+  // Without options it names no server: a program passes $DISPLAY.
+  EXPECT_EQ(why_not_made({"x11", ""}),
+            why_not.empty() ? "no X server named, and DISPLAY is not set" : why_not);
 }
 
 }  // namespace
