@@ -7,8 +7,8 @@
 
 namespace capi {
 
-// Throws Failure (TWIRLIX_DISPLAY_LOST) when the current display says it is no longer connected
-// (its X server gone).
+// Throws Failure (TWIRLIX_DISPLAY_LOST) when the current display is an X server whose
+// connection is lost.
 void require_live_display();
 
 // Runs `body` on a display that is there before and after it.

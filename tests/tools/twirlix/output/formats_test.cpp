@@ -116,10 +116,10 @@ TEST(AnimationFormats, TheHelpNamesEveryRow) {
   std::string help_lines;
   const auto formats = tools::twirlix::animation_formats();
   for (std::size_t i = 0; i < formats.size(); ++i) {
-    // Appended piece by piece: GCC 12 at -O3 misjudges "text" + std::string (-Wrestrict).
-    suffixes += i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ";
+    // Appended piece by piece: GCC 12 misjudges a literal joined to a temporary at -O3.
+    if (i > 0) suffixes += i + 1 == formats.size() ? " or " : ", ";
     suffixes += formats[i].suffix;
-    words += i == 0 ? "" : "|";
+    if (i > 0) words += "|";
     words += formats[i].word;
   }
   EXPECT_EQ(tools::twirlix::animation_suffixes(), suffixes);
