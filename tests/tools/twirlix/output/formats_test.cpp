@@ -116,11 +116,12 @@ TEST(AnimationFormats, TheHelpNamesEveryRow) {
   std::string help_lines;
   const auto formats = tools::twirlix::animation_formats();
   for (std::size_t i = 0; i < formats.size(); ++i) {
-    suffixes += (i == 0                    ? ""
-                 : i + 1 == formats.size() ? " or "
-                                           : ", ") +
-                std::string(formats[i].suffix);
-    words += (i == 0 ? "" : "|") + std::string(formats[i].word);
+    if (i > 0) {
+      suffixes += i + 1 == formats.size() ? " or " : ", ";
+      words += '|';
+    }
+    suffixes += formats[i].suffix;
+    words += formats[i].word;
   }
   EXPECT_EQ(tools::twirlix::animation_suffixes(), suffixes);
   EXPECT_EQ(tools::twirlix::animation_words(), words);
