@@ -8,6 +8,7 @@
 
 #include "capi/boundary.h"
 #include "capi/handles.h"
+#include "capi/live_display.h"
 #include "platform/display.h"
 #include "platform/display_table.h"
 
@@ -87,6 +88,7 @@ twirlix_status TWIRLIX_CALL twirlix_use_desktop_display(void) {
 
 twirlix_status TWIRLIX_CALL twirlix_screen_size(int* width, int* height) {
   return capi::guarded([&] {
+    capi::require_live_display();
     const platform::Display& display = platform::current_display();
     if (width != nullptr) *width = display.width();
     if (height != nullptr) *height = display.height();
@@ -98,7 +100,7 @@ twirlix_status TWIRLIX_CALL twirlix_screen_read(unsigned char* pixels, size_t si
     capi::required(pixels, "pixels");
     const platform::Display& display = platform::current_display();
     platform::Surface screen(display.width(), display.height());
-    display.read(0, 0, screen);
+    capi::on_live_display([&] { display.read(0, 0, screen); });
     const std::size_t row_bytes = static_cast<std::size_t>(screen.width()) * 3;
     const std::size_t rows = static_cast<std::size_t>(screen.height());
     if (rows == 0) return;

@@ -26,6 +26,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/api.h"
 #include "platform/display.h"
@@ -56,6 +57,10 @@ class TWIRLIX_PLATFORM_API X11Display : public Display {
   virtual std::uint64_t native_window(HWND window) const = 0;
   // The X id of the screen's root window, which no form can adopt.
   std::uint64_t root_window() const override = 0;
+  // Which way the display shows the effect, found once when it was made: on the screen of a
+  // plain X server, or through its own windows on rootless Xwayland, where the screen cannot be
+  // read (reads_screen() is false). One English sentence.
+  std::string_view mode() const override = 0;
 };
 
 // Throws X11Error when the server cannot be reached or its screen is not 24-bit TrueColor.

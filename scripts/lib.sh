@@ -29,6 +29,11 @@
 # The shared Linux install (one release build for every script that needs an installed Twirlix)
 #   twx_linux_install                  configures, builds and installs it if needed; sets
 #                                      $twx_release (the build) and $twx_prefix (the install)
+# Compiler cache
+#   twx_ccache                         every build configured after it compiles through ccache, the
+#                                      cache in build/ccache; a source compiled with the same flags
+#                                      in another build folder is a hit (preprocessed, paths under
+#                                      the tree relative)
 # Tests
 #   twx_ctest BUILD [ARGS...]          ctest in BUILD on $twx_jobs: its summary, or on a failure
 #                                      everything but the passed tests' lines
@@ -168,6 +173,18 @@ twx_linux_install() {
     cmake --install "$twx_release" --prefix "$twx_prefix" >/dev/null
     touch "$twx_prefix/.installed"
   fi
+}
+
+twx_ccache() {
+  command -v ccache >/dev/null || {
+    twx_missing ccache
+    return 0
+  }
+  export CCACHE_DIR=${CCACHE_DIR:-$PWD/build/ccache} CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+  # Read by CMake when it first configures a build folder.
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  ccache --zero-stats >/dev/null
 }
 
 twx_ctest() {

@@ -139,6 +139,11 @@ TEST_F(CApiTest, AWindowThatIsNotThereIsNotAdopted) {
   twirlix_form* form = nullptr;
   EXPECT_EQ(twirlix_form_adopt(0x1234, &form), TWIRLIX_NO_WINDOW);  // headless adopts none
   EXPECT_EQ(form, nullptr);
+  // The cause, as a user who forgot to choose the X11 display first needs it.
+  EXPECT_NE(std::string(twirlix_last_error()).find("choose the X11 display before adopting"),
+            std::string::npos)
+      << twirlix_last_error();
+  EXPECT_EQ(twirlix_form_adopt(0, &form), TWIRLIX_NO_WINDOW);
 }
 
 TEST(CApiVersion, IsTheProjectsVersion) {
