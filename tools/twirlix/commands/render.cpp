@@ -1,4 +1,5 @@
-// twirlix render: a form's whole life on the headless display, to a GIF and/or PNG frames.
+// twirlix render: a form's whole life on the headless display, to an animation in any format of
+// output/animation.cpp's table (GIF, WebP ...) and/or PNG frames.
 #include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
