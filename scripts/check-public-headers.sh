@@ -20,13 +20,11 @@ case $what in linux | windows | all) ;; *)
   exit 2
   ;;
 esac
-jobs=${TWIRLIX_JOBS:-$(nproc)}
-work=$(mktemp -d)
-if [ -n "${TWIRLIX_KEEP:-}" ]; then
-  echo "check-public-headers: the sources and their messages stay in $work" >&2
-else
-  trap 'rm -rf "$work"' EXIT
-fi
+source scripts/lib.sh
+twx_name "check-public-headers"
+jobs=$twx_jobs
+twx_scratch  # TWIRLIX_KEEP=1 keeps it, and says where
+work=$twx_scratch
 warnings="-Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor
           -Woverloaded-virtual -Werror"
 missing=()
