@@ -6,8 +6,9 @@
 # tests/consumer against that prefix with find_package (the shared libraries), then with
 # pkg-config alone; builds it once more through add_subdirectory of this tree (the static ones);
 # makes the three .debs and checks what they hold and need, and lintian's verdict on them
-# (scripts/check-deb.sh), then builds the consumer against the unpacked .debs. Every consumer
-# build runs the program.
+# (scripts/check-deb.sh), installs them beside Qt's development packages
+# (scripts/check-deb-install.sh, under CI), then builds the consumer against the unpacked .debs.
+# Every consumer build runs the program.
 #
 # TWIRLIX_JOBS sets the build's parallelism (default: every core).
 set -euo pipefail
@@ -69,11 +70,12 @@ consumer_cmake() {  # name, then the consumer's configure options
   ctest --test-dir "$work/$name" --output-on-failure
 }
 
+# Under their prefix, with the install's include folder alone on the path.
 step "each installed header compiles alone"
 headers=$(cd "$prefix/include/twirlix" && find . -name '*.h' | sed 's|^\./||' | sort)
 for header in $headers; do
-  echo "#include \"$header\"" | c++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror \
-    -I"$prefix/include/twirlix" -x c++ - || {
+  echo "#include <twirlix/$header>" | c++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror \
+    -I"$prefix/include" -x c++ - || {
     echo "the installed $header does not compile alone" >&2
     exit 1
   }
@@ -84,9 +86,9 @@ installed_programs() {  # the install's prefix
   "$1/bin/twirlix" render --size 64x48 --screen 160x120 --wdmin-create 8 --dobwd-create 8 \
     --wdmin-close 8 --dobwd-close 8 --out "$work/render.webp"
   # The designer finds the installed packages from its own place (the dynamic loader says which).
-  LD_DEBUG=files "$1/bin/designer" list 2>"$work/designer.trace"
+  LD_DEBUG=files "$1/bin/twirlix-designer" list 2>"$work/designer.trace"
   grep -q "file=$1/bin/\.\./lib.*/twirlix/PacTwirlixD7\.so" "$work/designer.trace" || {
-    echo "the designer in $1 did not load the package installed beside it" >&2
+    echo "twirlix-designer in $1 did not load the package installed beside it" >&2
     exit 1
   }
 }
@@ -115,6 +117,10 @@ c++ -std=c++20 -o "$work/pkg-config/twirlix_consumer" tests/consumer/consumer.cp
   $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs twirlix)
 links_shared "$work/pkg-config/twirlix_consumer"
 LD_LIBRARY_PATH="$prefix/lib/$multiarch" "$work/pkg-config/twirlix_consumer"
+# shellcheck disable=SC2046
+c++ -std=c++20 -o "$work/pkg-config/old_include_path" tests/consumer/old_include_path.cpp \
+  $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs twirlix)
+LD_LIBRARY_PATH="$prefix/lib/$multiarch" "$work/pkg-config/old_include_path"
 
 step "add_subdirectory of the source tree (static libraries)"
 consumer_cmake add_subdirectory -DTWIRLIX_SOURCE_DIR="$root"
@@ -124,6 +130,13 @@ rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 debs=("$build"/*.deb)
 scripts/check-deb.sh "${debs[@]}"
+# Installing them changes the system: under CI (a clean machine, as root) or when asked.
+if [ "${CI:-}" = true ] || [ -n "${TWIRLIX_INSTALL_DEBS:-}" ]; then
+  step "the .debs installed together beside Qt's development packages"
+  scripts/check-deb-install.sh "${debs[@]}"
+else
+  echo "consumer check: the .debs are not installed (CI=true or TWIRLIX_INSTALL_DEBS=1 does)"
+fi
 
 step "the .debs' libraries and programs, and find_package against them, unpacked"
 for deb in "${debs[@]}"; do
