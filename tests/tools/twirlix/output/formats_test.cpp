@@ -113,14 +113,13 @@ TEST(AnimationFormats, EachRowMakesItsOwnFormat) {
 TEST(AnimationFormats, TheHelpNamesEveryRow) {
   std::string suffixes;
   std::string words;
-  std::string help_lines;
   const auto formats = tools::twirlix::animation_formats();
   for (std::size_t i = 0; i < formats.size(); ++i) {
-    suffixes += (i == 0                    ? ""
-                 : i + 1 == formats.size() ? " or "
-                                           : ", ") +
-                std::string(formats[i].suffix);
-    words += (i == 0 ? "" : "|") + std::string(formats[i].word);
+    // Appended piece by piece: GCC 12 misjudges a literal joined to a temporary at -O3.
+    if (i > 0) suffixes += i + 1 == formats.size() ? " or " : ", ";
+    suffixes += formats[i].suffix;
+    if (i > 0) words += "|";
+    words += formats[i].word;
   }
   EXPECT_EQ(tools::twirlix::animation_suffixes(), suffixes);
   EXPECT_EQ(tools::twirlix::animation_words(), words);
