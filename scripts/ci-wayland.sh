@@ -126,8 +126,8 @@ run_reference() {
 compare_times() {
   local name=$1 err=$2 showing
   for showing in 1 2; do
-    read -r show close <<<"$(show_close_ms "$err" $showing)"
-    read -r show_ref close_ref <<<"$(show_close_ms "$reference_times" $showing)"
+    read -r show close <<<"$(show_close_ms "$err" "$showing")"
+    read -r show_ref close_ref <<<"$(show_close_ms "$reference_times" "$showing")"
     echo "$name: showing $showing shown after $show ms (Xvfb $show_ref), closed in $close ms" \
       "(Xvfb $close_ref)"
     awk -v a="$show" -v b="$show_ref" -v c="$close" -v d="$close_ref" \
