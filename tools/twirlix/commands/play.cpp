@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
-#include "platform/x11_display.h"
+#include "platform/display_table.h"
 #include "tools/common/command_line/counted.h"
 #include "tools/common/png_io.h"
 #include "tools/common/tool_error.h"
@@ -69,20 +72,31 @@ std::uint64_t parse_window_id(const std::string& text) {
   return id;
 }
 
-std::string display_name(const tools::common::ParsedArguments& arguments) {
-  const std::optional<std::string> name = arguments.value("display");
-  if (name && *name != "x11") return *name;
-  const char* from_environment = std::getenv("DISPLAY");
-  if (from_environment == nullptr || *from_environment == '\0') {
-    throw tools::common::failure("no X display: DISPLAY is not set (give --display NAME)");
+// --display names an X server, or a display of the table, which then takes its options from the
+// environment: "x11" the server in $DISPLAY.
+platform::DisplayRequest display_request(const tools::common::ParsedArguments& arguments) {
+  const std::optional<std::string> value = arguments.value("display");
+  const std::vector<std::string_view> names = platform::display_names();
+  if (value && std::find(names.begin(), names.end(), *value) == names.end()) {
+    return {"x11", *value};
   }
-  return from_environment;
+  platform::DisplayRequest request{value.value_or("x11"), {}};
+  const std::string variable(platform::display_options_variable(request.name));
+  if (variable.empty()) return request;
+  const char* from_environment = std::getenv(variable.c_str());
+  if (from_environment == nullptr || *from_environment == '\0') {
+    throw tools::common::failure("no X display: " + variable + " is not set (give --display NAME)");
+  }
+  request.options = from_environment;
+  return request;
 }
 
-std::unique_ptr<platform::X11Display> open_display(const std::string& name) {
+std::unique_ptr<platform::Display> open_display(const platform::DisplayRequest& request) {
   try {
-    return platform::make_x11_display(platform::X11Options{name});
-  } catch (const platform::X11Error& error) {
+    return platform::make_display(request);
+  } catch (const std::invalid_argument& error) {
+    throw tools::common::usage_error(error.what());
+  } catch (const std::runtime_error& error) {
     throw tools::common::failure(error.what());
   }
 }
@@ -140,7 +154,7 @@ class EffectTimes {
 // rest of the life plays without pauses and without frames: nothing shows any more.
 class PlayObserver : public LifeObserver {
  public:
-  PlayObserver(platform::X11Display& display, RenderRecorder& recorder, EffectTimes& times)
+  PlayObserver(const platform::Display& display, RenderRecorder& recorder, EffectTimes& times)
       : display_(display), recorder_(recorder), times_(times) {}
 
   void before_showing(int showing) override {
@@ -168,7 +182,7 @@ class PlayObserver : public LifeObserver {
   }
 
  private:
-  platform::X11Display& display_;
+  const platform::Display& display_;
   RenderRecorder& recorder_;
   EffectTimes& times_;
 };
@@ -177,7 +191,7 @@ class PlayObserver : public LifeObserver {
 // also when the play ends early.
 class GiveBackMapped {
  public:
-  GiveBackMapped(host::TForm& form, const platform::X11Display& display, bool adopted)
+  GiveBackMapped(host::TForm& form, const platform::Display& display, bool adopted)
       : form_(form), display_(display), map_again_(adopted && form.Visible()) {}
   ~GiveBackMapped() {
     if (map_again_ && display_.connected() && !form_.Visible()) form_.Show();
@@ -187,7 +201,7 @@ class GiveBackMapped {
 
  private:
   host::TForm& form_;
-  const platform::X11Display& display_;
+  const platform::Display& display_;
   bool map_again_;
 };
 
@@ -228,8 +242,8 @@ void run_play(const Words& words) {
   if (options.desktop_png)
     desktop = tools::common::read_png(*options.desktop_png, "desktop picture");
   options.desktop_png.reset();
-  std::unique_ptr<platform::X11Display> display = open_display(display_name(arguments));
-  platform::X11Display& screen = *display;
+  std::unique_ptr<platform::Display> display = open_display(display_request(arguments));
+  platform::Display& screen = *display;
   const bool verbose = arguments.has("verbose");
   if (verbose)
     std::fprintf(stderr, "twirlix: %.*s\n", static_cast<int>(screen.mode().size()),
@@ -243,7 +257,9 @@ void run_play(const Words& words) {
   const std::optional<std::string> frames_dir = arguments.value("frames");
   std::optional<FrameDirectory> frames;
   if (frames_dir) frames.emplace(*frames_dir);
-  if (desktop) screen.set_desktop(*desktop);
+  if (desktop && !screen.set_desktop(*desktop)) {
+    throw tools::common::usage_error("--desktop: this display takes no desktop picture");
+  }
   Scene scene(options, std::move(display));
 
   Progress progress;

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
@@ -190,14 +191,34 @@ class X11DisplayImpl final : public X11Display {
   }
 
   HWND adopt_window(std::uint64_t native_id) override {
-    if (!connection_.alive() || native_id == connection_.root()) return nullptr;
-    for (const X11Window& window : windows_) {
-      if (window.id == native_id) return window.handle;
+    const std::string named = "window " + std::to_string(native_id) + " (" + hex(native_id) + ")";
+    if (!connection_.alive()) return refuse_adoption("the X display is lost");
+    if (native_id == connection_.root())
+      return refuse_adoption(named + " is the screen's root window, not a program's window");
+    const std::optional<::Window> top_level =
+        native_id > 0xFFFFFFFFu ? std::nullopt
+                                : frames_.top_level_client(static_cast<::Window>(native_id));
+    if (!top_level) {
+      return refuse_adoption("the X server has no " + named +
+                             ": closed, not made yet, or an id from another display");
     }
-    X11Window window{new_handle(), static_cast<::Window>(native_id), Rect{}, Surface(), false,
-                     true};
-    if (!query(window)) return nullptr;
+    // A toolkit may give out a window inside its top-level one (Tk's winfo_id): what shows and
+    // hides, and what a window manager frames, is the top-level.
+    if (*top_level != native_id) {
+      report_why(named + " is inside the top-level window " + hex(*top_level) +
+                 ", which the form adopts instead");
+    }
+    for (const X11Window& window : windows_) {
+      if (window.id == *top_level) return window.handle;
+    }
+    X11Window window{new_handle(), *top_level, Rect{}, Surface(), false, true};
+    if (!query(window)) return refuse_adoption("the X server has no " + named + " any more");
     return add(std::move(window));
+  }
+
+  bool program_tracks_visibility(HWND handle) const override {
+    const X11Window* window = find_window(handle);
+    return window != nullptr && window->adopted;
   }
 
   void destroy_window(HWND handle) override {
@@ -267,11 +288,12 @@ class X11DisplayImpl final : public X11Display {
     return query(fresh) ? fresh.bounds : Rect{};
   }
 
-  void set_desktop(const Surface& desktop) override {
+  bool set_desktop(const Surface& desktop) override {
     end_painting();
     background_.reset();
     background_.emplace(connection_, *transfer_, in_window_gc_, desktop);
     pump();
+    return true;
   }
 
   std::uint64_t native_window(HWND handle) const override {
@@ -282,6 +304,17 @@ class X11DisplayImpl final : public X11Display {
   std::uint64_t root_window() const override { return connection_.root(); }
 
  private:
+  static std::string hex(std::uint64_t id) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
+    return text;
+  }
+
+  static HWND refuse_adoption(const std::string& why) {
+    report_why("no window adopted: " + why);
+    return nullptr;
+  }
+
   static HWND new_handle() { return layer::handle_from_number<HWND>(layer::next_handle_number()); }
 
   HWND add(X11Window window) {
@@ -707,8 +740,10 @@ std::string_view unavailable() {
   return {};
 }
 
+// The options name the server; a program passes $DISPLAY when it is given none.
 std::unique_ptr<Display> make(const DisplayRequest& request) {
-  return make_x11_display(X11Options{request.server});
+  if (request.options.empty()) throw X11Error("no X server named, and DISPLAY is not set");
+  return make_x11_display(X11Options{request.options});
 }
 
 }  // namespace platform::layer::x11
