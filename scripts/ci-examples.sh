@@ -32,11 +32,14 @@ export TMPDIR="$work/tmp"
 step() { echo "== examples: $*"; }
 
 step "release build, installed into a scratch prefix"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWIRLIX_TESTS=OFF \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWIRLIX_TESTS=OFF -DBUILD_SHARED_LIBS=ON \
   -DTWIRLIX_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
+# The shared libraries too (the Python example loads the C interface's): installed ones carry no
+# run path, so the scratch prefix is searched as the system's library folder would be.
+export LD_LIBRARY_PATH="$prefix/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 
 build_example() {  # name
   step "builds: $1"
@@ -105,11 +108,10 @@ grep -Eq '^showing 2: [1-9][0-9]* opening frames, [1-9][0-9]* closing frames$' "
   exit 1
 }
 
-build_example gtk3-dialog
-for desktop in openbox picom; do
-  step "runs: gtk3-dialog under $desktop"
+# Starts a private Xvfb with the desktop named ($1) on it; sets $display.
+start_desktop() {
   start_server
-  case $desktop in
+  case $1 in
     openbox)
       start_manager WM_S0 openbox --sm-disable
       sleep 0.5  # it owns the selection before it manages windows: one mapped now stays bare
@@ -118,7 +120,40 @@ for desktop in openbox picom; do
       start_manager _NET_WM_CM_S0 picom --backend xrender --no-fading-openclose
       sleep 0.3  # its first full repaint
       ;;
+    xfwm4)
+      # Its own session bus for its settings; no accessibility bus, which would outlive it.
+      start_manager _NET_WM_CM_S0 env NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=on \
+        --replace
+      sleep 0.5
+      ;;
   esac
-  DISPLAY=$display GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$work/build-gtk3-dialog/gtk3-dialog" --check
+}
+
+# Runs a toolkit example ($2: the command, after the desktop $1) with --check on a desktop of
+# its own; its output is kept and shown when it fails.
+run_checked() {
+  local desktop=$1
+  shift
+  step "runs: $(basename "$1") under $desktop"
+  start_desktop "$desktop"
+  DISPLAY=$display GDK_BACKEND=x11 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1 SDL_VIDEODRIVER=x11 \
+    "$@" --check
+}
+
+build_example gtk3-dialog
+for desktop in openbox picom; do
+  run_checked "$desktop" "$work/build-gtk3-dialog/gtk3-dialog"
+done
+
+# The toolkits' own windows, each moved between its showings: Qt 5, SDL 2, a GTK window with a
+# header bar (client-side decorations, invisible shadow margins) and Tk from Python over the C
+# interface; each checks that its openings play centred on its visible frame.
+for example in qt5-window sdl2-window gtk3-headerbar; do build_example "$example"; done
+for desktop in openbox xfwm4; do
+  run_checked "$desktop" "$work/build-qt5-window/qt5-window"
+  run_checked "$desktop" "$work/build-sdl2-window/sdl2-window"
+  run_checked "$desktop" "$work/build-gtk3-headerbar/gtk3-headerbar"
+  TWIRLIX_C_LIBRARY=$(find "$prefix" -name 'libtwirlix_c.so.1' | head -n 1) \
+    PYTHONPATH=examples/python run_checked "$desktop" python3 examples/tk-window/window.py
 done
 step "all examples built and ran"
