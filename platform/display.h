@@ -71,6 +71,11 @@ class TWIRLIX_PLATFORM_API Display {
   // would never show it again.
   virtual bool program_tracks_visibility(HWND /*window*/) const { return false; }
 
+  // A closing is about to hide this window and paint its first frame where it was: a display
+  // that can keep any other program from seeing the screen between the two (the window gone,
+  // no frame yet) does so, from the hide until that frame's pause or the screen context's
+  // release, whichever comes first.
+  virtual void hold_screen_until_painted(HWND /*window*/) {}
   // The last screen context has been given back (ReleaseDC): a painting on the screen is over.
   // A display that shows such paint through a window of its own takes that window away here.
   virtual void screen_released() {}
