@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "effect/dib_rows.h"
+#include "effect/form_edges.h"
 #include "effect/handle_guard.h"
 #include "effect/store/file_path.h"
 #include "effect/store/pair_file.h"
@@ -85,10 +86,10 @@ class FormCapture {
 };
 
 // Each field of the raster file goes out in a write call of its own.
-class FileSink : public effect::store::RasterSink {
+class FileSink {
  public:
   explicit FileSink(effect::store::PairFile& file) : file_(file) {}
-  void write(std::span<const std::uint8_t> field) override { file_.write(field); }
+  void write(std::span<const std::uint8_t> field) { file_.write(field); }
 
  private:
   effect::store::PairFile& file_;
@@ -114,6 +115,7 @@ void stores_nothing(const std::string& why) {
 namespace effect::store {
 
 void write_pair(const PairNames& names, const FormRect& form) {
+  if (!edges_fit_or_report(form, "storing the picture")) return;
   // Both files change as one: until the change is made, what is written is only staged, and a
   // reader finds the old pair (platform/stored_pair.h).
   platform::PairChange change(names.temp_dir);
@@ -142,7 +144,7 @@ void write_pair(const PairNames& names, const FormRect& form) {
       // A picture with more runs than the count field can hold is not stored, rather than a
       // count that lies.
       FileSink sink(files.raster);
-      const bool encoded = encode_raster({pixels->data(), pixels->size_bytes()}, sink);
+      const bool encoded = encode_raster_to({pixels->data(), pixels->size_bytes()}, sink);
       if (!encoded) stores_nothing("the picture has more runs than the raster's count can hold");
       stored = encoded && stored;
     } else {

@@ -275,9 +275,13 @@ TEST_P(AdoptedWindowTest, InvisibleMarginsAClientDeclaresAreTakenOff) {
 // for a window that asked for none: such a window is taken as it is, hidden as shown.
 TEST_P(AdoptedWindowTest, AWindowThatDrawsItsOwnFrameGetsNoneToCome) {
   client_->ask_no_decorations();
+  client_->move(50, 40);
   const HWND window = display_->adopt_window(client_->window());
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(display_->window_bounds(window), (Rect{0, 0, 120, 80}));
+  // A manager is asked to move even a window it does not manage yet, and moves it in its own time.
+  EXPECT_TRUE(eventually([&] {
+    return display_->window_bounds(window) == Rect{50, 40, 120, 80};
+  })) << "hidden, the window is where it asked to be, with no frame";
   client_->map();
   ASSERT_TRUE(eventually([&] { return display_->window_visible(window); }));
   ASSERT_TRUE(eventually([&] { return display_->window_bounds(window) == client_->on_screen(); }));
