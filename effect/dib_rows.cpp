@@ -19,23 +19,41 @@ platform::BITMAPINFO bitmap_header(int width, int height) {
   return info;
 }
 
-int read_rows(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels) {
+namespace {
+
+// The scan line the edge-losing transfers start at, and the one the whole ones start at.
+constexpr platform::UINT from_second_line = 1;
+constexpr platform::UINT from_first_line = 0;
+
+int get_rows(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels, platform::UINT start) {
   platform::BITMAPINFO info = bitmap_header(pixels.width(), pixels.height());
-  return platform::GetDIBits(dc, section, 1, static_cast<platform::UINT>(pixels.height()),
+  return platform::GetDIBits(dc, section, start, static_cast<platform::UINT>(pixels.height()),
                              pixels.data(), &info, platform::dib_rgb_colors);
+}
+
+}  // namespace
+
+int read_rows(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels) {
+  return get_rows(dc, section, pixels, from_second_line);
 }
 
 int write_rows(platform::HDC dc, platform::HBITMAP section, const Bitmap24& pixels) {
   const platform::BITMAPINFO info = bitmap_header(pixels.width(), pixels.height());
-  return platform::SetDIBits(dc, section, 1, static_cast<platform::UINT>(pixels.height()),
-                             pixels.data(), &info, platform::dib_rgb_colors);
+  return platform::SetDIBits(dc, section, from_second_line,
+                             static_cast<platform::UINT>(pixels.height()), pixels.data(), &info,
+                             platform::dib_rgb_colors);
 }
 
-int write_changed_rows(platform::HDC dc, platform::HBITMAP section, const Bitmap24& pixels,
-                       const platform::Rect& changed) {
+int read_whole_rows(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels) {
+  return get_rows(dc, section, pixels, from_first_line);
+}
+
+int write_changed_whole_rows(platform::HDC dc, platform::HBITMAP section, const Bitmap24& pixels,
+                             const platform::Rect& changed) {
   const platform::BITMAPINFO info = bitmap_header(pixels.width(), pixels.height());
-  return platform::set_changed_rows(dc, section, 1, static_cast<platform::UINT>(pixels.height()),
-                                    pixels.data(), &info, platform::dib_rgb_colors, changed);
+  return platform::set_changed_rows(dc, section, from_first_line,
+                                    static_cast<platform::UINT>(pixels.height()), pixels.data(),
+                                    &info, platform::dib_rgb_colors, changed);
 }
 
 platform::HBITMAP make_section(platform::HDC dc, int width, int height) {

@@ -58,8 +58,9 @@ void show_composed(const FrameSetup& setup, const Bitmap24& output_pixels,
   // out by putting back what took its place there: the frame section, or the context's own bitmap
   // when no frame section could be made, so that even an empty frame reaches the screen.
   platform::SelectObject(setup.frame_work, out_of_output);
-  write_changed_rows(setup.frame_work, setup.output, output_pixels,
-                     platform::Rect{changed.left, changed.top, changed.width, changed.height});
+  write_changed_whole_rows(
+      setup.frame_work, setup.output, output_pixels,
+      platform::Rect{changed.left, changed.top, changed.width, changed.height});
   platform::SelectObject(setup.frame_work, setup.output);
   if (marks != nullptr) platform::set_screen_coverage(setup.left, setup.top, *marks);
   platform::BitBlt(setup.screen, setup.left, setup.top, setup.width, setup.height, setup.frame_work,

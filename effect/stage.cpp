@@ -29,7 +29,7 @@ void EffectStage::prepare_frames() {
   // The background section left the source work context when the strip took its place, so its
   // rows can be read.
   background_pixels_ = Bitmap24(width_, height_);
-  read_rows(source_work(), background_.get(), background_pixels_);
+  read_whole_rows(source_work(), background_.get(), background_pixels_);
   frame_work_.reset(platform::CreateCompatibleDC(screen()));
   output_.reset(make_section(frame_work_.get(), width_, height_));
 }
