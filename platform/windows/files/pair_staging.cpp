@@ -42,8 +42,13 @@ bool same_path(const std::wstring& a, const std::wstring& b) {
 }
 
 bool PairStaging::covers(const std::wstring& target) const {
+  // A sub-folder's file too: it is staged and put in place with the rest, and only once its
+  // sub-folder is found to be a real directory inside the store (StoreDirectory::inside).
   const std::optional<std::wstring> dir = directory_of(target);
-  return dir && same_path(*dir, store_);
+  if (!dir || store_.empty()) return false;
+  if (same_path(*dir, store_)) return true;
+  return dir->size() > store_.size() && same_path(dir->substr(0, store_.size()), store_) &&
+         ((*dir)[store_.size()] == L'\\' || (*dir)[store_.size()] == L'/');
 }
 
 std::optional<std::wstring> PairStaging::begin_file() {

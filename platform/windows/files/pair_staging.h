@@ -24,7 +24,8 @@ class PairStaging {
   PairStaging(std::wstring store, std::wstring staging_dir, bool locked)
       : store_(std::move(store)), staging_dir_(std::move(staging_dir)), locked_(locked) {}
 
-  // Whether a file created at `target` belongs to this change: the target lies in the store.
+  // Whether a file created at `target` belongs to this change: the target lies in the store or
+  // in a folder under it.
   bool covers(const std::wstring& target) const;
   // Where a file for `target` is written while the change lives; nullopt when the change cannot
   // take files (its lock is not held, or it is over).
