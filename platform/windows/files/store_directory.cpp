@@ -212,6 +212,21 @@ bool StoreDirectory::write_journal(const std::vector<StagedFile>& files) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+namespace {
+
+// A staged file put in place by an earlier, cut-off pass is no longer there and needs nothing.
+bool flush_staged(const std::vector<StagedFile>& files) {
+  for (const StagedFile& f : files) {
+    if (!exists(f.staged)) continue;
+    const UniqueHandle file(::CreateFileW(f.staged.c_str(), GENERIC_WRITE, any_share, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.valid() || !::FlushFileBuffers(file.get())) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool StoreDirectory::put_in_place(const std::vector<StagedFile>& files) {
   for (const StagedFile& f : files) {
     if (!own_staged(f.staged) || !inside(f.target)) {
@@ -220,7 +235,8 @@ bool StoreDirectory::put_in_place(const std::vector<StagedFile>& files) {
       return false;
     }
   }
-  if (!locked_ || !write_journal(files)) {
+  // The staged files are on the disk before the journal that puts them in place.
+  if (!locked_ || !flush_staged(files) || !write_journal(files)) {
     ::DeleteFileW(file(L"journal.new").c_str());
     return false;
   }
@@ -233,9 +249,11 @@ bool StoreDirectory::put_in_place(const std::vector<StagedFile>& files) {
     const StagedFile& f = files[placed];
     if (!exists(f.staged)) continue;
     const std::wstring old = old_file(placed);
+    // Each move reaches the disk before it returns, so the journal goes only after both did.
     ok = replaceable_target(f.target, *user_) &&
-         (!exists(f.target) || exists(old) || ::MoveFileExW(f.target.c_str(), old.c_str(), 0)) &&
-         ::MoveFileExW(f.staged.c_str(), f.target.c_str(), 0);
+         (!exists(f.target) || exists(old) ||
+          ::MoveFileExW(f.target.c_str(), old.c_str(), MOVEFILE_WRITE_THROUGH)) &&
+         ::MoveFileExW(f.staged.c_str(), f.target.c_str(), MOVEFILE_WRITE_THROUGH);
   }
   if (!ok) {
     // Back as it was: the new files staged again, the old ones in their places.
