@@ -91,16 +91,19 @@ PairRead::PairRead(const std::string& store) : state_(std::make_unique<State>())
   state_->dir = open_store(store);
   if (!state_->dir) return;
   StoreDirectory& dir = *state_->dir;
-  // A cut-off change is finished first, with the lock held alone for as long as that takes.
+  // A cut-off change is finished first, and what a dead writer left is cleared, with the lock
+  // held alone for as long as that takes: a reader leaves nothing of a change behind.
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!dir.lock(StoreDirectory::Lock::shared)) return;
-    if (!dir.has_journal()) {
+    const bool journal = dir.has_journal();
+    if (!journal && (attempt > 0 || !dir.has_leftovers())) {
       state_->locked = true;
       return;
     }
     dir.unlock();
-    if (!lock_alone(*state_->dir)) return;
+    const bool settled = lock_alone(*state_->dir);
     dir.unlock();
+    if (!settled && journal) return;
   }
 }
 

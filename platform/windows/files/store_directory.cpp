@@ -322,16 +322,36 @@ bool StoreDirectory::recover() {
   return ok;
 }
 
+namespace {
+
+bool left_by_a_change(const std::wstring& name) {
+  return name.rfind(L"staged-", 0) == 0 || name.rfind(L"old-", 0) == 0 || name == L"journal.new" ||
+         name == L"journal";
+}
+
+}  // namespace
+
+bool StoreDirectory::has_leftovers() const {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(file(L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool any = false;
+  do {
+    any = left_by_a_change(found.cFileName);
+  } while (!any && ::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return any;
+}
+
 void StoreDirectory::clear() {
   WIN32_FIND_DATAW found{};
   const HANDLE search = ::FindFirstFileW(file(L"*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     const std::wstring name = found.cFileName;
-    const bool ours = name.rfind(L"staged-", 0) == 0 || name.rfind(L"old-", 0) == 0 ||
-                      name == L"journal.new" || name == L"journal";
     // A name of ours that leads elsewhere (a link) is left alone: what it leads to is not ours.
-    if (ours && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && own_entry(name))
+    if (left_by_a_change(name) && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        own_entry(name))
       ::DeleteFileW(file(name).c_str());
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);

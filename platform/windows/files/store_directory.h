@@ -48,6 +48,8 @@ class StoreDirectory {
   // a journal's files could not be put in place or the journal can be neither followed nor moved.
   bool recover();
   bool has_journal() const;
+  // Whether a change left files in the directory (staged or old files, an unfinished journal).
+  bool has_leftovers() const;
 
   // With the lock held alone: puts every staged file in place, or none (the old files back).
   bool put_in_place(const std::vector<StagedFile>& files);

@@ -116,6 +116,17 @@ TEST_F(WinStoreTrust, AJournalNamingFilesOutsideTheStoreIsSetAsideUnfollowed) {
   EXPECT_EQ(read_file<std::string>(store_.file("Rastr.rrr")), "new raster");
 }
 
+// A writer killed before its commit left a staged copy of a whole raster until the next write.
+TEST_F(WinStoreTrust, AReaderAfterAKilledWriterLeavesNothingBehind) {
+  ASSERT_TRUE(store_pair());
+  write_file(store_.file(".twirlix-pair\\staged-7"), std::string("a whole raster"));
+  write_file(store_.file(".twirlix-pair\\old-1"), std::string("an old one"));
+  { const platform::PairRead read(store_.path()); }
+  EXPECT_FALSE(fs::exists(store_.file(".twirlix-pair\\staged-7")));
+  EXPECT_FALSE(fs::exists(store_.file(".twirlix-pair\\old-1")));
+  EXPECT_EQ(read_file<std::string>(store_.file("Rastr.rrr")), "new raster");
+}
+
 std::wstring writer_program() {
   wchar_t self[MAX_PATH];
   const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
