@@ -162,8 +162,8 @@ void run_encode(const std::string& png, const PairNames& names, const std::strin
     twirlix = &host::make_owned<TTwirlix>(form);
   }
   tools::common::PropertyValues values;
-  values.file_namerastr = names.raster;
-  values.file_namesize = names.size;
+  values.given.emplace("FileNamerastr", names.raster);
+  values.given.emplace("FileNamesize", names.size);
   tools::common::assign_properties(*twirlix, values);
   check_store_paths(twirlix->temp_dir(), names.raster, names.size);
   form.Show();
