@@ -159,7 +159,7 @@ bool StoreDirectory::own_staged(const std::wstring& staged) const {
   const std::wstring prefix = path_ + L"\\staged-";
   if (staged.size() <= prefix.size() || !same_path(staged.substr(0, prefix.size()), prefix))
     return false;
-  return staged.find_first_not_of(L"0123456789", prefix.size()) == std::wstring::npos;
+  return staged.find_first_not_of(L"0123456789-", prefix.size()) == std::wstring::npos;
 }
 
 bool StoreDirectory::inside(const std::wstring& target) const {
@@ -337,7 +337,7 @@ bool StoreDirectory::has_leftovers() const {
   if (search == INVALID_HANDLE_VALUE) return false;
   bool any = false;
   do {
-    any = left_by_a_change(found.cFileName);
+    any = left_by_a_change(found.cFileName) && !staged_by_a_live_process(found.cFileName);
   } while (!any && ::FindNextFileW(search, &found));
   ::FindClose(search);
   return any;
@@ -350,8 +350,9 @@ void StoreDirectory::clear() {
   do {
     const std::wstring name = found.cFileName;
     // A name of ours that leads elsewhere (a link) is left alone: what it leads to is not ours.
+    // A live writer's staged files are its change's, being written or waiting for the lock.
     if (left_by_a_change(name) && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-        own_entry(name))
+        !staged_by_a_live_process(name) && own_entry(name))
       ::DeleteFileW(file(name).c_str());
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);

@@ -134,6 +134,7 @@ std::wstring writer_program() {
 }
 
 // A writer that stopped while it holds the lock kept every other program waiting for ever.
+// Nothing of the change that gave up is left in the store.
 TEST_F(WinStoreTrust, AHeldLockIsWaitedForABoundedTimeAndSaid) {
   const std::string mark = scratch_.file("held");
   std::wstring line = L"\"" + writer_program() + L"\" \"" + fs::path(store_.path()).wstring() +
@@ -145,7 +146,21 @@ TEST_F(WinStoreTrust, AHeldLockIsWaitedForABoundedTimeAndSaid) {
                                &startup, &holder));
   for (int i = 0; i < 1000 && !fs::exists(mark); ++i) ::Sleep(10);
   ASSERT_TRUE(fs::exists(mark));
-  const auto started = std::chrono::steady_clock::now();
+  // Staging takes no lock: a writer whose capture is slow holds no one up, and is held up by
+  // no one until it puts its files in place.
+  auto started = std::chrono::steady_clock::now();
+  bool stored = true;
+  {
+    platform::PairChange change(store_.path());
+    EXPECT_TRUE(create("Rastr.rrr", "new raster"));
+    EXPECT_TRUE(create("Size.sss", "new size"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+    stored = change.commit();
+  }
+  EXPECT_FALSE(stored);
+  EXPECT_TRUE(heard_.find("for longer than 2000 ms") != std::string::npos) << heard_;
+  heard_.clear();
+  started = std::chrono::steady_clock::now();
   bool locked = true;
   {
     const platform::PairRead read(store_.path());
@@ -160,6 +175,11 @@ TEST_F(WinStoreTrust, AHeldLockIsWaitedForABoundedTimeAndSaid) {
   EXPECT_LT(waited, std::chrono::seconds(8));
   EXPECT_TRUE(heard_.find("for longer than 2000 ms") != std::string::npos) << heard_;
   EXPECT_TRUE(store_pair()) << "once the holder is gone: " << heard_;
+  EXPECT_EQ(read_file<std::string>(store_.file("Rastr.rrr")), "new raster");
+  std::size_t left = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(store_.file(".twirlix-pair")))
+    left += e.path().filename() != "lock" ? 1u : 0u;
+  EXPECT_EQ(left, 0u);
 }
 
 }  // namespace
