@@ -4,7 +4,7 @@
 //   store    TTwirlix::Write_Rastr: capture, encode, both files, put in place. Its floor: one
 //            memcpy of the picture (the capture), one pass over it (the run count), one memcpy of
 //            the raster file's bytes (building the records) and a write of those bytes in 64 KiB
-//            blocks to a new file of the store, synced and closed.
+//            blocks to a new file of the store, renamed over the one before as the store's is.
 //   read     PairReader::open and decode into the form's buffer, as the opening does. Its floor: a
 //            read of the raster file in 64 KiB blocks and one pass over its bytes (a memcpy).
 //   decode   the expander over the raster file in memory; its floor one memcpy of the file.
@@ -34,6 +34,9 @@
 #include "effect/store/raster_expander.h"
 #include "host/objects/TForm.h"
 #include "platform/display.h"
+#if __has_include("platform/kept_memory.h")
+#include "platform/kept_memory.h"
+#endif
 #include "platform/layer.h"
 #include "platform/win32.h"
 
@@ -60,16 +63,18 @@ std::uint64_t one_pass(const std::uint8_t* bytes, std::size_t count) {
   return starts;
 }
 
+// The bytes in 64 KiB blocks to a new file that then takes the place of the one before, as any
+// whole-file replacement does (the store's files are not synced, nor is this one).
 void write_blocks(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  ::unlink(path.c_str());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const std::string temp = path + ".new";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) std::abort();
   for (std::size_t at = 0; at < bytes.size(); at += block_bytes) {
     const std::size_t count = std::min(block_bytes, bytes.size() - at);
     if (::write(fd, bytes.data() + at, count) != static_cast<ssize_t>(count)) std::abort();
   }
-  ::fsync(fd);
   ::close(fd);
+  if (::rename(temp.c_str(), path.c_str()) != 0) std::abort();
 }
 
 void read_blocks(const std::string& path, std::vector<std::uint8_t>& into) {
@@ -93,6 +98,22 @@ long minor_faults() {
   return usage.ru_minflt;
 }
 
+// The decode buffer as the opening takes it: from the memory kept between effects where there is
+// such memory, a zero buffer before.
+#if __has_include("platform/kept_memory.h")
+Bitmap24 decode_buffer(int width, int height) {
+  return platform::kept_surface(width, height);
+}
+void give_back(Bitmap24& pixels) {
+  platform::give_kept_surface(pixels);
+}
+#else
+Bitmap24 decode_buffer(int width, int height) {
+  return Bitmap24(width, height);
+}
+void give_back(Bitmap24&) {}
+#endif
+
 struct Best {
   double ms = 1e300;
   void take(double value) { ms = std::min(ms, value); }
@@ -110,6 +131,9 @@ void store_and_read(int width, int height, int rounds) {
       platform::make_headless_display(bench::pattern_picture(width, height)));
   host::TForm form(nullptr);
   form.SetBounds(0, 0, width, height);
+  // The form's own component, alive across the stores as through a form's lives; each store is
+  // made by a fresh one, which stores only once.
+  const TTwirlix resident(&form);
   const std::string dir = std::filesystem::temp_directory_path().string() + "/";
   TTwirlix(&form).Write_Rastr();
   const std::vector<std::uint8_t> raster = file_bytes(dir + "Rastr.rrr");
@@ -133,9 +157,10 @@ void store_and_read(int width, int height, int rounds) {
       std::optional<effect::store::PairReader> reader =
           effect::store::PairReader::open(dir, "Rastr.rrr", "Size.sss", width, height);
       if (!reader) std::abort();
-      Bitmap24 pixels(width, height);
+      Bitmap24 pixels = decode_buffer(width, height);
       reader->decode(pixels);
       sink_value = pixels.data()[pixels.size_bytes() / 2];
+      give_back(pixels);
     }));
     read_floor.take(time_ms([&] {
       read_blocks(dir + "Rastr.rrr", read_back);
@@ -150,9 +175,16 @@ void store_and_read(int width, int height, int rounds) {
   }
   std::printf("%d x %d: raster file %.1f MB\n", width, height,
               static_cast<double>(raster.size()) / 1e6);
-  print_row("store", store_ms.ms, "memcpy+pass+memcpy+64K write", store_floor.ms);
+  print_row("store", store_ms.ms, "memcpy+pass+memcpy+64K write+rename", store_floor.ms);
   print_row("read", read_ms.ms, "64K read+memcpy", read_floor.ms);
   print_row("decode", decode_ms.ms, "memcpy", decode_floor.ms);
+}
+
+void print_faults(const char* what, const std::vector<long>& faults) {
+  std::vector<long> later(faults.begin() + 1, faults.end());
+  std::sort(later.begin(), later.end());
+  std::printf("           minor faults, %-10s: first life %ld, later min %ld median %ld max %ld\n",
+              what, faults.front(), later.front(), later[later.size() / 2], later.back());
 }
 
 // Lives that only read: the pair is stored once, then each life plays the opening from it and
@@ -176,28 +208,31 @@ void reading_lives(int width, int height, int lives) {
   twirlix.SetDobygClose(0.2856);
   twirlix.Rotate_Create();
   form.Show();
-  twirlix.Rotate_Closes();  // stores the pair
-  std::vector<long> faults;
+  twirlix.Rotate_Closes();          // stores the pair
+  std::vector<long> faults;         // the whole life's
+  std::vector<long> effect_faults;  // the two effects' alone, without the form's showing
   std::vector<double> times;
   for (int life = 0; life < lives; ++life) {
     const long before = minor_faults();
+    long in_effects = 0;
     times.push_back(time_ms([&] {
+      long at = minor_faults();
       twirlix.Rotate_Create();
+      in_effects += minor_faults() - at;
       form.Show();
       platform::ShowWindow(form.Handle(), platform::sw_hide);
+      at = minor_faults();
       twirlix.Rotate_Close();
+      in_effects += minor_faults() - at;
     }));
     faults.push_back(minor_faults() - before);
+    effect_faults.push_back(in_effects);
   }
-  const long first = faults.front();
-  std::vector<long> later(faults.begin() + 1, faults.end());
-  std::sort(later.begin(), later.end());
-  std::vector<double> later_times(times.begin() + 1, times.end());
-  std::printf(
-      "  life     %9.2f ms min (read only)   minor faults: first %ld, later min %ld "
-      "median %ld max %ld\n",
-      *std::min_element(later_times.begin(), later_times.end()), first, later.front(),
-      later[later.size() / 2], later.back());
+  const std::vector<double> later_times(times.begin() + 1, times.end());
+  std::printf("  life     %9.2f ms min (read only)\n",
+              *std::min_element(later_times.begin(), later_times.end()));
+  print_faults("whole life", faults);
+  print_faults("effects", effect_faults);
 }
 
 }  // namespace

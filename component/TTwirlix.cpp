@@ -7,6 +7,7 @@
 #include "component/messages.h"
 #include "host/dialogs/message_dlg.h"
 #include "host/objects/TForm.h"
+#include "platform/kept_memory.h"
 
 namespace {
 
@@ -49,10 +50,14 @@ TTwirlix::TTwirlix(host::TComponent* owner) : host::TComponent(owner) {
   TempDir = read_temp_dir();
   FFileNamerastr = "Rastr.rrr";
   FFileNamesize = "Size.sss";
+  // Last, once nothing can throw: the large buffers of one effect serve the next and the next
+  // life, and the last component to go frees them (platform/kept_memory.h).
+  platform::hold_kept_memory();
 }
 
 TTwirlix::~TTwirlix() {
   release_image();
+  platform::release_kept_memory();
 }
 
 host::TForm& TTwirlix::form() const {

@@ -1,5 +1,7 @@
 #include "effect/dib_rows.h"
 
+#include <cstring>
+
 #include "platform/changed_rows.h"
 
 namespace effect {
@@ -23,6 +25,17 @@ int read_rows(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels) {
   platform::BITMAPINFO info = bitmap_header(pixels.width(), pixels.height());
   return platform::GetDIBits(dc, section, 1, static_cast<platform::UINT>(pixels.height()),
                              pixels.data(), &info, platform::dib_rgb_colors);
+}
+
+int read_rows_over(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels) {
+  if (pixels.empty()) return read_rows(dc, section, pixels);
+  // The read delivers every row but one edge row, or none: clearing the two edge rows beforehand
+  // is enough, unless (against its contract) it delivered something else, when all is cleared.
+  std::memset(pixels.row(0), 0, pixels.stride());
+  std::memset(pixels.row(pixels.height() - 1), 0, pixels.stride());
+  const int scan_lines = read_rows(dc, section, pixels);
+  if (scan_lines != pixels.height() - 1) std::memset(pixels.data(), 0, pixels.size_bytes());
+  return scan_lines;
 }
 
 int write_rows(platform::HDC dc, platform::HBITMAP section, const Bitmap24& pixels) {

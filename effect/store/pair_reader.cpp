@@ -1,6 +1,7 @@
 #include "effect/store/pair_reader.h"
 
 #include <array>
+#include <cstring>
 
 #include "effect/store/file_path.h"
 #include "effect/store/raster_expander.h"
@@ -65,7 +66,10 @@ std::optional<PairReader> PairReader::open(const std::string& temp_dir,
 
 void PairReader::decode(Bitmap24& pixels) {
   FileByteSource source(raster_);
-  expand_raster_records(source, run_count_, {pixels.data(), pixels.size_bytes()});
+  const RasterExpansion expanded =
+      expand_raster_records(source, run_count_, {pixels.data(), pixels.size_bytes()});
+  if (expanded.written < pixels.size_bytes())
+    std::memset(pixels.data() + expanded.written, 0, pixels.size_bytes() - expanded.written);
 }
 
 void PairReader::close() {

@@ -11,6 +11,7 @@
 #include "effect/store/pair_file.h"
 #include "effect/store/raster_encoder.h"
 #include "effect/store/size_file.h"
+#include "platform/kept_memory.h"
 #include "platform/stored_pair.h"
 
 namespace {
@@ -38,7 +39,8 @@ class FormCapture {
   FormCapture(const FormCapture&) = delete;
   FormCapture& operator=(const FormCapture&) = delete;
 
-  // The captured rows in a zero buffer of the form's size; rows the transfer leaves out stay zero.
+  // The captured rows in a buffer of the form's size from the kept memory; rows the transfer
+  // leaves out are zero.
   // A form of no width or height gives an empty buffer. nullopt when no buffer of that size can be
   // had, or when the capture did not happen (the copy from the screen or the transfer of its rows
   // failed, as when the display is lost): then there is no picture to store, and a zero buffer
@@ -46,7 +48,7 @@ class FormCapture {
   std::optional<Bitmap24> read_pixels() const {
     std::optional<Bitmap24> pixels;
     try {
-      pixels.emplace(width_, height_);
+      pixels.emplace(platform::kept_surface(width_, height_));
     } catch (const std::bad_alloc&) {
       return std::nullopt;
     } catch (const std::length_error&) {
@@ -54,7 +56,7 @@ class FormCapture {
     }
     if (pixels->empty()) return pixels;
     // The scan-line window moves every row but one.
-    const int rows = effect::read_rows(memory_.get(), capture_.get(), *pixels);
+    const int rows = effect::read_rows_over(memory_.get(), capture_.get(), *pixels);
     if (!copied_ || rows < height_ - 1) return std::nullopt;
     return pixels;
   }
@@ -124,12 +126,13 @@ void write_pair(const PairNames& names, const FormRect& form) {
   bool stored = files.raster.is_open() && files.size.is_open();
   if (files.raster.is_open()) {
     FormCapture capture(form.width, form.height, form.left, form.top);
-    const std::optional<Bitmap24> pixels = capture.read_pixels();
+    std::optional<Bitmap24> pixels = capture.read_pixels();
     if (pixels) {
       // A picture with more runs than the count field can hold is not stored, rather than a
       // count that lies.
       FileSink sink(files.raster);
       stored = encode_raster_to({pixels->data(), pixels->size_bytes()}, sink) && stored;
+      platform::give_kept_surface(*pixels);
     } else {
       stored = false;  // no capture, nothing made up in its place: the old pair stays
     }
