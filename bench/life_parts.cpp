@@ -289,13 +289,7 @@ void reading_lives(int width, int height, int lives) {
   form.SetBounds(0, 0, width, height - 2);
   form.SetPicture(bench::pattern_picture(width, height - 2));
   TTwirlix& twirlix = host::make_owned<TTwirlix>(form);
-  const std::int32_t step = width / 30;
-  twirlix.SetWdminCreate(static_cast<std::uint16_t>(step));
-  twirlix.SetDobwdCreate(step);
-  twirlix.SetDobygCreate(0.2856);
-  twirlix.SetWdminClose(static_cast<std::uint16_t>(step));
-  twirlix.SetDobwdClose(step);
-  twirlix.SetDobygClose(0.2856);
+  bench::set_life_steps(twirlix, width / 30);
   twirlix.Rotate_Create();
   form.Show();
   twirlix.Rotate_Closes();          // stores the pair

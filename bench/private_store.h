@@ -1,6 +1,7 @@
-// What every benchmark that stores a form's pair needs: a private store, and the pattern picture
-// whose stored pair is as large as such a form's gets. Plain C++ and the system's environment, so
-// that the Windows build's benchmark (run under Wine) uses them too.
+// What every benchmark that stores a form's pair needs: a private store, the pattern picture whose
+// stored pair is as large as such a form's gets, and the steps of a life-sized effect. Plain C++
+// and the system's environment, so that the Windows build's benchmark (run under Wine) uses them
+// too.
 #pragma once
 
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "component/TTwirlix.h"
 #include "platform/surface.h"
 
 namespace bench {
@@ -73,6 +75,16 @@ inline platform::Surface pattern_picture(int width, int height) {
                   platform::Color{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
                                   static_cast<std::uint8_t>(x ^ y)});
   return s;
+}
+
+// Both effects in steps of `step` pixels and 0.2856 radians: a life of a few dozen frames.
+inline void set_life_steps(TTwirlix& twirlix, std::int32_t step) {
+  twirlix.SetWdminCreate(static_cast<std::uint16_t>(step));
+  twirlix.SetDobwdCreate(step);
+  twirlix.SetDobygCreate(0.2856);
+  twirlix.SetWdminClose(static_cast<std::uint16_t>(step));
+  twirlix.SetDobwdClose(step);
+  twirlix.SetDobygClose(0.2856);
 }
 
 }  // namespace bench
