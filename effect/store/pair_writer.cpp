@@ -85,13 +85,15 @@ class FormCapture {
 };
 
 // Each field of the raster file goes out in a write call of its own.
+// The file's handle is kept here, in the encoder's own frame, rather than read from the file for
+// every field.
 class FileSink {
  public:
-  explicit FileSink(effect::store::PairFile& file) : file_(file) {}
-  void write(std::span<const std::uint8_t> field) { file_.write(field); }
+  explicit FileSink(const effect::store::PairFile& file) : file_(file.handle()) {}
+  void write(std::span<const std::uint8_t> field) { effect::store::write_field(file_, field); }
 
  private:
-  effect::store::PairFile& file_;
+  const platform::HFILE file_;
 };
 
 // Two files of the pair, closed raster file first, also when an exception leaves early.
