@@ -8,7 +8,17 @@
 #
 # The static archives, also where the libraries are shared: a shared library exports only its
 # public face, and a package needs the rest of the host too.
+#
+# On Windows a DLL cannot leave references for its host program to bind: the packages import the
+# host from TwirlixHost.dll, so `target` links that DLL (Twirlix::package_host), and shares its
+# class registry, palette and Display with them. It must not link Twirlix::host or
+# Twirlix::twirlix as well, whose DLLs hold a registry of their own: the loader refuses a package
+# then (host/packages/package_loader.h).
 function(twirlix_export_host target)
+  if(WIN32)
+    target_link_libraries(${target} PRIVATE Twirlix::package_host)
+    return()
+  endif()
   set(host Twirlix::host)
   set(platform Twirlix::platform)
   if(TARGET Twirlix::host_static)

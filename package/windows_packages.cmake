@@ -12,12 +12,23 @@
 enable_language(RC)
 include(${CMAKE_CURRENT_SOURCE_DIR}/exports.cmake)
 add_library(TwirlixHost SHARED $<TARGET_OBJECTS:twirlix_host> $<TARGET_OBJECTS:twirlix_platform>)
+add_library(Twirlix::package_host ALIAS TwirlixHost)
 target_link_libraries(TwirlixHost PUBLIC gdi32 user32 kernel32)
-target_include_directories(TwirlixHost PUBLIC ${TWIRLIX_ROOT})
-set_target_properties(TwirlixHost PROPERTIES PREFIX "" WINDOWS_EXPORT_ALL_SYMBOLS ON)
+target_include_directories(TwirlixHost PUBLIC $<BUILD_INTERFACE:${TWIRLIX_ROOT}>
+                                              $<INSTALL_INTERFACE:${TWIRLIX_INSTALL_INCLUDE_DIR}>)
+target_compile_features(TwirlixHost PUBLIC cxx_std_20)
+set_target_properties(TwirlixHost PROPERTIES PREFIX "" WINDOWS_EXPORT_ALL_SYMBOLS ON
+                                             EXPORT_NAME package_host)
 
 file(GLOB TWIRLIX_PACKAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 list(REMOVE_ITEM TWIRLIX_PACKAGE_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/link_check.cpp)
+
+# The decoration of C and C++ names in 32-bit x86 objects, which 64-bit ones lack.
+set(TWIRLIX_SYMBOL_PREFIX "")
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(TWIRLIX_SYMBOL_PREFIX _)
+endif()
+set(TWIRLIX_SYMBOL_PREFIX ${TWIRLIX_SYMBOL_PREFIX} PARENT_SCOPE)
 
 set(TWIRLIX_PALETTE_BITMAP ${CMAKE_CURRENT_SOURCE_DIR}/windows/TTWIRLIX.bmp)
 set(TWIRLIX_PACKAGES "")
@@ -30,6 +41,7 @@ foreach(TWIRLIX_GENERATION 7 6 5)
     OUTPUT ${exports}
     COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:twirlix>,|>"
             -DGENERATION=${TWIRLIX_GENERATION} -DOUTPUT=${exports}
+            -DSYMBOL_PREFIX=${TWIRLIX_SYMBOL_PREFIX}
             -P ${CMAKE_CURRENT_SOURCE_DIR}/windows/make_def.cmake
     DEPENDS $<TARGET_OBJECTS:twirlix> ${CMAKE_CURRENT_SOURCE_DIR}/windows/make_def.cmake
             ${CMAKE_CURRENT_SOURCE_DIR}/exports.cmake
@@ -44,3 +56,14 @@ foreach(TWIRLIX_GENERATION 7 6 5)
   list(APPEND TWIRLIX_PACKAGES ${package})
 endforeach()
 set(TWIRLIX_PACKAGES ${TWIRLIX_PACKAGES} PARENT_SCOPE)
+
+# Installed, a program of one's own can host them: TwirlixHost.dll beside the SDK's other DLLs,
+# its import library as Twirlix::package_host (twirlix_export_host links it), and the packages in
+# the folder Twirlix_PACKAGE_DIR names.
+if(TWIRLIX_INSTALL)
+  install(TARGETS TwirlixHost EXPORT TwirlixTargets
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  install(TARGETS ${TWIRLIX_PACKAGES} RUNTIME DESTINATION ${TWIRLIX_PACKAGE_INSTALL_DIR}
+          LIBRARY DESTINATION ${TWIRLIX_PACKAGE_INSTALL_DIR} ARCHIVE EXCLUDE_FROM_ALL)
+endif()

@@ -114,12 +114,15 @@ if(TARGET TwirlixHost)
            COMMAND register_from_c PacTwirlixD5.dll 5 PacTwirlixD6.dll 6 PacTwirlixD5.dll 5
                    PacTwirlixD7.dll 7)
 
-  # What each package DLL exports: its entry points and the class, nothing of its insides.
+  # What each package DLL exports: its entry points and the class, nothing of its insides, and
+  # every name of the class that the component's objects define, whatever their decoration.
   find_program(TWIRLIX_OBJDUMP NAMES ${TWIRLIX_MINGW_TRIPLE}-objdump REQUIRED)
   foreach(generation 7 6 5)
     add_test(NAME PackageExports.D${generation}ExportsOnlyItsEntryPointsAndTheClass
              COMMAND ${CMAKE_COMMAND} -DTOOL=${TWIRLIX_OBJDUMP}
                      -DLIBRARY=$<TARGET_FILE:PacTwirlixD${generation}> -DGENERATION=${generation}
+                     -DNM=${CMAKE_NM} -DCOMPONENT=$<TARGET_FILE:twirlix>
+                     -DSYMBOL_PREFIX=${TWIRLIX_SYMBOL_PREFIX}
                      -P ${CMAKE_CURRENT_LIST_DIR}/package/check_exports.cmake)
   endforeach()
 endif()

@@ -249,6 +249,11 @@ const LoadedPackage& PackageLoader::load(const std::filesystem::path& given) {
   if (handle == nullptr) refuse(file, "it is not a loadable library: " + why);
   std::unique_ptr<LoadedPackage> package(
       new LoadedPackage(file, std::unique_ptr<void, LoadedPackage::LibraryCloser>(handle)));
+  // Its Register would fill a class registry this loader never reads: refused before it runs.
+  if (const std::optional<std::string> ours = shared_library::host_apart_from_packages())
+    refuse(file, "it registers its classes in TwirlixHost.dll, and this package loader is in " +
+                     *ours + ", whose class registry is another: link the host as " +
+                     "TwirlixHost.dll (Twirlix::package_host, twirlix_export_host)");
   package->read_entry_points();
   if (present) refuse(file, "package " + package->name() + " is loaded already");
   check_fits(*package);

@@ -18,14 +18,17 @@
 // On Windows a DLL cannot leave references open for its host to bind: there the host and platform
 // libraries are one DLL of their own, TwirlixHost.dll, which the packages import and the host
 // program links, so the process again has one registry, palette, presenter and Display
-// (package/windows_packages.cmake).
+// (package/windows_packages.cmake). A loader that is not in TwirlixHost.dll (a program linked to
+// the SDK's libtwirlix_host.dll, or with the host linked in) refuses a package that brings
+// TwirlixHost.dll in: its Register would register nothing this loader sees.
 //
 // A package is opened with RTLD_NOW | RTLD_LOCAL: every symbol is bound at once, so a missing one
 // is a clear error at load rather than a crash later, and packages never bind to one another
 // (the three generations' packages all define TTwirlix).
 //
 // Loading checks, in this order: the file exists; it is not cut short (library_file_check.h);
-// it is a shared library that exports GetPackageInfoTable, Initialize and Finalize; its table
+// it is a shared library (on Windows, one whose host is this loader's) that exports
+// GetPackageInfoTable, Initialize and Finalize; its table
 // has our signature and layout and is well formed; it is not loaded already; every package it
 // requires is one this host provides (see provided_packages); its generation is the host's; no
 // module of it is contained in a package already loaded (SysInit aside, which every package
@@ -118,7 +121,6 @@ class TWIRLIX_HOST_API PackageLoader {
   PackageLoader& operator=(const PackageLoader&) = delete;
 
   int generation() const { return generation_; }
-  const std::vector<std::string>& provided() const { return provided_; }
 
   // Loads, checks, initialises and registers; raises EPackageError (see above).
   const LoadedPackage& load(const std::filesystem::path& file);

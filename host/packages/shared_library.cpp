@@ -43,6 +43,21 @@ void close(void* library) {
   ::FreeLibrary(static_cast<HMODULE>(library));
 }
 
+std::optional<std::string> host_apart_from_packages() {
+  const HMODULE packages_host = ::GetModuleHandleW(L"TwirlixHost.dll");
+  HMODULE ours = nullptr;
+  if (packages_host == nullptr ||
+      !::GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCWSTR>(&host_apart_from_packages), &ours) ||
+      ours == packages_host)
+    return std::nullopt;
+  char name[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameA(ours, name, MAX_PATH);
+  const std::filesystem::path path(std::string(name, length));
+  return path.filename().string();
+}
+
 }  // namespace host::shared_library
 
 #else
@@ -73,6 +88,10 @@ void* symbol(void* library, const char* name) {
 
 void close(void* library) {
   dlclose(library);
+}
+
+std::optional<std::string> host_apart_from_packages() {
+  return std::nullopt;
 }
 
 }  // namespace host::shared_library

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace host::shared_library {
@@ -15,5 +16,11 @@ void* open(const std::filesystem::path& file, std::string& error);
 bool is_loaded(const std::filesystem::path& file);
 void* symbol(void* library, const char* name);
 void close(void* library);
+
+// On Windows the packages import the host from TwirlixHost.dll. Once one is loaded: the name of
+// the module this loader is in when that is another one (libtwirlix_host.dll, or a program with
+// the host linked in), whose class registry the package cannot see; nullopt when they are one.
+// Always nullopt on Linux, where a package binds to the host of the program that loads it.
+std::optional<std::string> host_apart_from_packages();
 
 }  // namespace host::shared_library

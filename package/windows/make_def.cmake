@@ -1,10 +1,11 @@
 cmake_minimum_required(VERSION 3.25)
-# cmake -DNM=... -DOBJECTS=a.obj|b.obj -DGENERATION=7 -DOUTPUT=PacTwirlixD7.def -P make_def.cmake
+# cmake -DNM=... -DOBJECTS=a.obj|b.obj -DGENERATION=7 -DOUTPUT=PacTwirlixD7.def
+#       [-DSYMBOL_PREFIX=_] -P make_def.cmake
 #
 # Writes the module-definition file of a package DLL: the exports of package/exports.cmake, with
 # the class's members found among the component's objects (the defined external symbols that
 # nm lists). On i686 every C and C++ name carries one leading underscore in the objects that the
-# export table does not: it is dropped here.
+# export table does not (SYMBOL_PREFIX=_): it is dropped here. On x86-64 names are undecorated.
 include(${CMAKE_CURRENT_LIST_DIR}/../exports.cmake)
 
 string(REPLACE "|" ";" objects "${OBJECTS}")
@@ -25,7 +26,7 @@ endforeach()
 string(REPLACE "\n" ";" lines "${listing}")
 foreach(line ${lines})
   # "name type value size"; object headers ("file.obj:") have no type.
-  if(line MATCHES "^_([^ ]+) [TDRB] ")
+  if(line MATCHES "^${SYMBOL_PREFIX}([^ ]+) [TDRB] ")
     set(name ${CMAKE_MATCH_1})
     if(name MATCHES "${wanted}")
       list(APPEND names ${name})

@@ -35,7 +35,13 @@ HDC GetDC(HWND window) {
   return dc;
 }
 
+// Giving back the screen's context ends a painting on the screen. Under Wine what the process
+// drew there may still wait in its connection to the X server, which sends it only when a call
+// needs an answer from the server (GdiFlush is not one); a process that ends right after the
+// effect would leave its last frame on the screen. Reading one pixel back is such a call: the
+// server has then drawn everything before it. On Windows it is a read of one pixel.
 int ReleaseDC(HWND window, HDC dc) {
+  if (window == nullptr && dc != nullptr) ::GetPixel(dc, 0, 0);
   const int released = ::ReleaseDC(window, dc);
   if (released != 0) tracked().device_contexts.erase(dc);
   return released;

@@ -103,17 +103,9 @@ FileReplacement FileReplacement::stage(const std::string& target,
                                        std::shared_ptr<PairStaging> staging) {
   FileReplacement replacement;
   if (target.empty() || target.back() == '/' || !replaceable_target(target)) return replacement;
-  // The staged file lies in the store's own directory; the target's must be there as well, as it
-  // would have to be for a file made beside the target.
-  const std::size_t slash = target.rfind('/');
-  struct stat dir {};
-  if (slash != std::string::npos && slash > 0) {
-    if (::stat(target.substr(0, slash).c_str(), &dir) != 0) return replacement;
-    if (!S_ISDIR(dir.st_mode)) {
-      errno = ENOTDIR;
-      return replacement;
-    }
-  }
+  // The staged file lies in the store's own directory; the target's must be a real directory
+  // inside the store, reached through no link, as it would have to be for a file made beside it.
+  if (!staging->reachable(target)) return replacement;
   replacement.target_ = target;
   // What writers killed before they were done left beside the target, before there were stages.
   const std::string beside = temp_dir_of(target);

@@ -24,8 +24,6 @@ class SectionMemory {
   // Hands every block on to the memory kept between effects (platform/kept_memory.h).
   void release_all();
 
-  std::size_t kept_blocks() const { return kept_.size(); }
-
  private:
   static constexpr std::size_t max_kept = 4;
   std::vector<std::vector<std::uint8_t>> kept_;
