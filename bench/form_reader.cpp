@@ -11,9 +11,9 @@
 #include <string>
 
 #include "component/twirlix_class.h"
-#include "host/formfile/filer_error.h"
 #include "host/formfile/form_reader.h"
 #include "host/objects/TForm.h"
+#include "host/objects/filer_error.h"
 
 namespace {
 

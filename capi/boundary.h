@@ -1,6 +1,7 @@
 // The edge between C callers and the C++ inside: every function of twirlix.h runs its body
 // through `guarded`, which turns whatever the body raises into a status and the thread's last
-// error, so that no exception crosses into C, and clears the last error on success.
+// error, so that no exception crosses into C, and clears the last error on success. It runs only
+// on the thread that holds the interface (capi/calling_thread.h).
 //
 // The last error is per thread, as errno is: C callers read it right after the call that failed.
 #pragma once
@@ -10,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "capi/calling_thread.h"
 #include "capi/twirlix.h"
 
 namespace capi {
@@ -42,6 +44,7 @@ twirlix_status guarded(Body&& body) noexcept {
   try {
     last_error().message.clear();
     last_error().english.clear();
+    const ThreadClaim claim;
     std::forward<Body>(body)();
     return TWIRLIX_OK;
   } catch (const Failure& failure) {

@@ -3,6 +3,7 @@
 
 #include "capi/boundary.h"
 #include "capi/handles.h"
+#include "capi/live_display.h"
 #include "capi/refusals.h"
 #include "component/TTwirlix.h"
 #include "component/twirlix_class.h"
@@ -31,7 +32,7 @@ twirlix_status play(twirlix_component* component, Method method) {
     ComponentEntry& entry = handles().component(component);
     if (entry.busy > 0) throw Failure(TWIRLIX_BUSY, "the component is playing an effect already");
     const BusyScope busy(entry, handles().form_of(entry));
-    refusing([&] { ((*entry.twirlix).*method)(); });
+    on_live_display([&] { refusing([&] { ((*entry.twirlix).*method)(); }); });
   });
 }
 
@@ -46,6 +47,7 @@ twirlix_status TWIRLIX_CALL twirlix_component_create(twirlix_form* form,
     twirlix_component*& made = capi::required(component, "component");
     made = nullptr;
     host::TForm& owner = *capi::handles().form(form).form;
+    capi::require_live_display();
     register_twirlix_class();  // so that form files and the host's registry know it too
     made = capi::handles().add_component(form, std::make_unique<TTwirlix>(&owner));
   });

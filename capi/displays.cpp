@@ -3,20 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "capi/boundary.h"
 #include "capi/handles.h"
+#include "capi/live_display.h"
 #include "platform/display.h"
-#ifdef TWIRLIX_C_API_X11
-#include "platform/x11_display.h"
-#endif
+#include "platform/display_table.h"
 
 namespace capi {
 namespace {
 
-constexpr int kHeadlessWidth = 1024;
-constexpr int kHeadlessHeight = 768;
 constexpr int kLargestScreenSide = 1 << 15;
 
 void switching_allowed() {
@@ -28,66 +26,69 @@ void switching_allowed() {
   throw Failure(TWIRLIX_NO_DISPLAY, why);
 }
 
+// Without options, the display's default: what its environment variable holds, if it reads one.
+std::string options_or_default(const std::string& name, const char* options) {
+  if (options != nullptr) return options;
+  const std::string variable(platform::display_options_variable(name));
+  if (variable.empty()) return {};
+  const char* value = std::getenv(variable.c_str());
+  return value != nullptr ? value : "";
+}
+
+// The switch is checked before the display is made: a server is not reached for nothing.
+void use_display(const std::string& name, const char* options) {
+  const std::string why_not = platform::display_unavailable(name);
+  if (!why_not.empty()) unavailable(why_not);
+  switching_allowed();
+  std::unique_ptr<platform::Display> display;
+  try {
+    display = platform::make_display({name, options_or_default(name, options)});
+  } catch (const std::invalid_argument& error) {
+    throw Failure(TWIRLIX_BAD_ARGUMENT, error.what());
+  } catch (const std::runtime_error& error) {
+    unavailable(error.what());
+  }
+  platform::set_display(std::move(display));
+}
+
 }  // namespace
 }  // namespace capi
 
 extern "C" {
 
+twirlix_status TWIRLIX_CALL twirlix_use_display(const char* name, const char* options) {
+  return capi::guarded([&] {
+    capi::required(name, "name");
+    capi::use_display(name, options);
+  });
+}
+
 twirlix_status TWIRLIX_CALL twirlix_use_headless_display(int width, int height) {
   return capi::guarded([&] {
-#ifdef _WIN32
-    (void)width;
-    (void)height;
-    capi::unavailable("Windows draws on the desktop: it has no headless display");
-#else
+    const std::string why_not = platform::display_unavailable("headless");
+    if (!why_not.empty()) capi::unavailable(why_not);
     if (width == 0 && height == 0) {
-      width = capi::kHeadlessWidth;
-      height = capi::kHeadlessHeight;
+      capi::use_display("headless", "");
+      return;
     }
     if (width <= 0 || height <= 0 || width > capi::kLargestScreenSide ||
         height > capi::kLargestScreenSide)
       throw capi::Failure(TWIRLIX_BAD_ARGUMENT, "a headless screen is 1 to 32768 pixels a side");
-    capi::switching_allowed();
-    platform::set_display(platform::make_headless_display(width, height));
-#endif
+    capi::use_display("headless", (std::to_string(width) + "x" + std::to_string(height)).c_str());
   });
 }
 
 twirlix_status TWIRLIX_CALL twirlix_use_x11_display(const char* server) {
-  return capi::guarded([&] {
-#ifdef TWIRLIX_C_API_X11
-    std::string name = server != nullptr ? server : "";
-    if (server == nullptr) {
-      const char* environment = std::getenv("DISPLAY");
-      if (environment != nullptr) name = environment;
-    }
-    if (name.empty()) capi::unavailable("no X server named, and DISPLAY is not set");
-    capi::switching_allowed();
-    try {
-      platform::set_display(platform::make_x11_display(platform::X11Options{name}));
-    } catch (const platform::X11Error& error) {
-      capi::unavailable(error.what());
-    }
-#else
-    (void)server;
-    capi::unavailable("this build of Twirlix has no X11 display");
-#endif
-  });
+  return capi::guarded([&] { capi::use_display("x11", server); });
 }
 
 twirlix_status TWIRLIX_CALL twirlix_use_desktop_display(void) {
-  return capi::guarded([&] {
-#ifdef _WIN32
-    capi::switching_allowed();
-    platform::set_display(nullptr);  // the next use makes the desktop display again
-#else
-    capi::unavailable("only Windows has the desktop display");
-#endif
-  });
+  return capi::guarded([&] { capi::use_display("desktop", nullptr); });
 }
 
 twirlix_status TWIRLIX_CALL twirlix_screen_size(int* width, int* height) {
   return capi::guarded([&] {
+    capi::require_live_display();
     const platform::Display& display = platform::current_display();
     if (width != nullptr) *width = display.width();
     if (height != nullptr) *height = display.height();
@@ -99,7 +100,7 @@ twirlix_status TWIRLIX_CALL twirlix_screen_read(unsigned char* pixels, size_t si
     capi::required(pixels, "pixels");
     const platform::Display& display = platform::current_display();
     platform::Surface screen(display.width(), display.height());
-    display.read(0, 0, screen);
+    capi::on_live_display([&] { display.read(0, 0, screen); });
     const std::size_t row_bytes = static_cast<std::size_t>(screen.width()) * 3;
     const std::size_t rows = static_cast<std::size_t>(screen.height());
     if (rows == 0) return;

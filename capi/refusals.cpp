@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "capi/boundary.h"
-#include "capi/refusal_english.h"
+#include "component/refusal_english.h"
 #include "host/dialogs/message_dlg.h"
 #include "host/text/cp1251.h"
 
@@ -58,7 +58,7 @@ void refusing(const std::function<void()>& action) {
     // Now that the recorder is gone, the host's own presenter shows it.
     if (show_refusals()) host::MessageDlg(call.message, call.type, call.buttons, call.help_ctx);
     append_line(own, host::cp1251_to_utf8(call.message));
-    append_line(english, refusal_in_english(call.message));
+    append_line(english, component::refusal_in_english(call.message));
   }
   throw Failure(TWIRLIX_REFUSED, own, english);
 }

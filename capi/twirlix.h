@@ -23,11 +23,12 @@
  *   error code with a message that twirlix_last_error gives. No C++ exception leaves a function.
  *   Handles are opaque numbers, never reused: a handle freed, or one of another kind, is
  *   refused with TWIRLIX_BAD_HANDLE (freeing twice is harmless). Text in and out is UTF-8.
- *   Calls come from one thread, the one that made the forms; the effects block it until their
- *   last frame. The calling convention is cdecl on every platform (TWIRLIX_CALL), structures
- *   pass by pointer only, and the one structure passed (twirlix_frame) has the same layout under
- *   every Windows compiler. On Windows the functions live in libtwirlix_c.dll (import library
- *   libtwirlix_c.dll.a; another compiler makes its own from the DLL); on Linux in
+ *   Calls come from one thread at a time: while the forms and components one thread made live,
+ *   a call from another returns TWIRLIX_WRONG_THREAD and does nothing; the effects block the
+ *   calling thread until their last frame. The calling convention is cdecl on every platform
+ * (TWIRLIX_CALL), structures pass by pointer only, and the one structure passed (twirlix_frame) has
+ * the same layout under every Windows compiler. On Windows the functions live in libtwirlix_c.dll
+ * (import library libtwirlix_c.dll.a; another compiler makes its own from the DLL); on Linux in
  *   libtwirlix_c.so.1.
  *
  * REFUSALS
@@ -38,7 +39,11 @@
  *   Linux, a dialog on Windows).
  *
  * LIMITS
- *   Not thread-safe. The display is one per process: choose it before making forms.
+ *   One thread at a time (see CONVENTIONS). The display is one per process: choose it before
+ *   making forms. Once the X server the forms are on has gone, every call that needs it returns
+ *   TWIRLIX_DISPLAY_LOST: free the forms (that still works) and choose a display again. A form's
+ *   rectangle must lie within the coordinates an int holds (left + width, top + height);
+ *   other bounds are refused (TWIRLIX_REFUSED).
  */
 #ifndef TWIRLIX_TWIRLIX_H
 #define TWIRLIX_TWIRLIX_H
@@ -68,7 +73,7 @@ extern "C" {
 /* The results (an int, whatever the compiler makes of enums). */
 typedef int twirlix_status;
 #define TWIRLIX_OK 0
-#define TWIRLIX_REFUSED 1          /* the component refused the value; it keeps the old one */
+#define TWIRLIX_REFUSED 1          /* the value or the bounds were refused; the old ones stay */
 #define TWIRLIX_UNKNOWN_PROPERTY 2 /* no published property of that name */
 #define TWIRLIX_BAD_VALUE 3        /* the text is no value of the property's type */
 #define TWIRLIX_BAD_HANDLE 4       /* a null, freed or wrong kind of handle */
@@ -78,6 +83,8 @@ typedef int twirlix_status;
 #define TWIRLIX_TOO_SMALL 8        /* the buffer given is too small; nothing was written */
 #define TWIRLIX_BUSY 9             /* called from a frame listener on what is playing */
 #define TWIRLIX_FAILED 10          /* anything else (out of memory, ...); see the message */
+#define TWIRLIX_DISPLAY_LOST 11    /* the X server the forms are on has gone: free them */
+#define TWIRLIX_WRONG_THREAD 12    /* another thread's forms live; nothing was done */
 
 typedef struct twirlix_form twirlix_form;           /* a form (host TForm) */
 typedef struct twirlix_component twirlix_component; /* a TTwirlix on a form */
@@ -92,10 +99,26 @@ TWIRLIX_C_API const char* TWIRLIX_CALL twirlix_version(void);
 /* Nonzero: refusals are also shown by the host's message box. 0 (the default): only reported. */
 TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_show_refusals(int show);
 
+/* Why an effect played or stored nothing (no stored pair yet, the size changed, the window gone,
+ * the capture failed, ...), one English line a reason. Nonzero: each is also written on standard
+ * error as "twirlix: <why>", as TWIRLIX_DEBUG=1 in the environment does; 0 turns that off.
+ * twirlix_last_why gives the last reason since the start or since twirlix_forget_why, whether or
+ * not it was written ("" when there is none); valid on this thread until its next call. */
+TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_report_why(int on);
+TWIRLIX_C_API const char* TWIRLIX_CALL twirlix_last_why(void);
+TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_forget_why(void);
+
 /* Displays. Without a choice: Linux draws on a headless in-memory screen of 1024 x 768, Windows
- * on the desktop. "headless" (width, height; 0 for 1024 x 768) is Linux only; "x11" takes the
- * server (NULL: $DISPLAY) and needs a build with X11; "desktop" is Windows only. Forms made
- * before a switch stay with their display and are left alone. */
+ * on the desktop. twirlix_use_display chooses one by name, with `options` in that display's own
+ * words (NULL: its default): "headless", Linux only, its size as "640x480" (default 1024 x 768);
+ * "x11" the server, as ":1" or "host:0" (default $DISPLAY), in a build with X11; "desktop",
+ * Windows only, none. A name no build has is TWIRLIX_NO_DISPLAY, as is a display this build
+ * cannot give; options the display cannot read are TWIRLIX_BAD_ARGUMENT. The functions after it
+ * choose one display each: "headless" (width, height; 0 for 1024 x 768), "x11" (the server,
+ * NULL: $DISPLAY), "desktop". Forms made before a switch stay with their display and are left
+ * alone. */
+TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_use_display(const char* name,
+                                                              const char* options);
 TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_use_headless_display(int width, int height);
 TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_use_x11_display(const char* server);
 TWIRLIX_C_API twirlix_status TWIRLIX_CALL twirlix_use_desktop_display(void);

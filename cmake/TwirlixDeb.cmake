@@ -3,8 +3,8 @@
 #   libtwirlix1     section libs      the shared libraries (a build with BUILD_SHARED_LIBS=ON)
 #   libtwirlix-dev  section libdevel  headers, static libraries, the .so links, the CMake and
 #                                     pkg-config files; needs libx11-dev and libxext-dev, as they do
-#   twirlix         section graphics  the twirlix and designer programs, their man pages and the
-#                                     packages PacTwirlixD7, D6 and D5
+#   twirlix         section graphics  the twirlix and twirlix-designer programs, their man
+#                                     pages and the packages PacTwirlixD7, D6 and D5
 # Each holds the copyright and the Debian changelog in /usr/share/doc/<package>/. For the files to
 # land where Debian puts them (/usr/lib/<multiarch>/...), configure with CMAKE_INSTALL_PREFIX=/usr;
 # scripts/ci-consumer.sh builds the packages so and scripts/check-deb.sh checks them with lintian.
@@ -20,6 +20,11 @@ set(CPACK_STRIP_FILES ON)  # the programs and shared objects, as Debian ships th
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
+# The control files' modes are Debian's (0644), whatever the source tree's are: a tree unpacked
+# from `git archive` under umask 002 has its files 0664.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# And the folders' modes 0755, as Debian has them (cmake/TwirlixLibrary.cmake).
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
 # One description for each package: the synopsis on the first line, then the long description,
 # whose lines CPack indents. One string with its own line breaks: a list would be joined by ";".
@@ -40,8 +45,8 @@ string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
 string(CONCAT CPACK_DEBIAN_TOOLS_DESCRIPTION
        "tools to see and design forms that open and close turning\n" "${about}\n"
        "This package holds twirlix, which renders the effects to an animation and\n"
-       "looks inside the stored files, designer, which loads the component's\n"
-       "packages and edits form files, and the packages themselves.")
+       "looks inside the stored files, twirlix-designer, which loads the\n"
+       "component's packages and edits form files, and the packages themselves.")
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libtwirlix1)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
@@ -50,7 +55,7 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME twirlix)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION graphics)
 set(twirlix_deb_version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libx11-dev, libxext-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libx11-dev, libxext-dev, libxrandr-dev")
 if(BUILD_SHARED_LIBS)
   set(CPACK_COMPONENTS_ALL runtime development tools)
   string(PREPEND CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
@@ -68,9 +73,9 @@ if(TWIRLIX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_TOOLS_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libx11-6, libxext6")
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libx11-6, libxext6, libxrandr2")
   set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS
-      "libc6, libgcc-s1, libstdc++6, libpng16-16, libgif7, libwebp7, libwebpmux3, libx11-6, libxext6")
+      "libc6, libgcc-s1, libstdc++6, libpng16-16, libgif7, libwebp7, libwebpmux3, libx11-6, libxext6, libxrandr2")
 endif()
 
 # The copyright and the changelog, gzipped as Debian keeps it (-n: no name or time inside, so

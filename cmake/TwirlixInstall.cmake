@@ -1,15 +1,17 @@
 # What `cmake --install` puts where (GNUInstallDirs), and the .deb that CPack makes of it:
-#   include/twirlix/...          the public headers (cmake/TwirlixLibrary.cmake)
+#   include/twirlix/...          the public headers (cmake/TwirlixLibrary.cmake), included as
+#                                <twirlix/component/TTwirlix.h>, and twirlix/version.h
 #   lib/libtwirlix*.a            the four libraries
 #   lib/libtwirlix*.so.1         and, built with BUILD_SHARED_LIBS, the shared ones, with their
 #                                lib*.so links for the linker
 #   lib/twirlix/PacTwirlixD*.so  the packages (package/packages.cmake)
-#   bin/twirlix, bin/designer    the tools, and their man pages (cmake/TwirlixManPage.cmake)
+#   bin/twirlix, bin/twirlix-designer  the tools, and their man pages (cmake/TwirlixManPage.cmake)
 #   lib/cmake/Twirlix/           the CMake package: find_package(Twirlix CONFIG) gives
 #                                Twirlix::twirlix, ::effect, ::host and ::platform (shared when
 #                                built so, with the archives as Twirlix::twirlix_static and so on)
 #   lib/pkgconfig/twirlix.pc     the same for pkg-config (the archives: --static)
 #   include/twirlix/twirlix.h    the C interface (capi/), Twirlix::c_api, lib/pkgconfig/twirlix-c.pc
+#   share/man/man3/twirlix-api.3 its manual
 # Each rule names its component, which is its Debian package (cmake/TwirlixDeb.cmake): runtime
 # (the shared libraries), development (headers, archives, the links, CMake and pkg-config files)
 # and tools (everything else).
@@ -79,12 +81,16 @@ if(CMAKE_DL_LIBS)
   string(APPEND TWIRLIX_PC_SYSTEM_LIBS " -l${CMAKE_DL_LIBS}")
 endif()
 if(TWIRLIX_X11)
-  string(APPEND TWIRLIX_PC_SYSTEM_LIBS " -lXext -lX11")  # the X11 display
+  string(APPEND TWIRLIX_PC_SYSTEM_LIBS " -lXrandr -lXext -lX11")  # the X11 display
 endif()
 if(WIN32)
   string(APPEND TWIRLIX_PC_SYSTEM_LIBS " -lgdi32 -luser32 -lkernel32")  # the real Win32
 endif()
 set(TWIRLIX_PC_CFLAGS "")
+set(TWIRLIX_PC_OLD_INCLUDE_PATH "")
+if(TWIRLIX_OLD_INCLUDE_PATH)
+  set(TWIRLIX_PC_OLD_INCLUDE_PATH " -I\${includedir}/twirlix")
+endif()
 set(TWIRLIX_PC_REQUIRES_LINE "")
 if(BUILD_SHARED_LIBS)
   if(TWIRLIX_PC_REQUIRES)

@@ -2,9 +2,12 @@
 #
 # The sources of every library include from the project root ("platform/win32.h"), but a user of
 # the libraries sees only their public headers: those a program that puts a TTwirlix on a form
-# needs, and what they include. They are copied at configure time, under the same relative
-# paths, into ${TWIRLIX_PUBLIC_INCLUDE_DIR}, which is the libraries' include directory in the
-# build tree; an install puts them into include/twirlix/. Our own targets add the source root
+# needs, and what they include. A user includes them under the project's own prefix,
+# <twirlix/component/TTwirlix.h>, with the folder above twirlix/ on the include path and nothing
+# else: platform/display.h is too common a name to put on someone's path. They are copied at
+# configure time, under the same relative paths, into ${TWIRLIX_PUBLIC_INCLUDE_DIR}, their
+# includes of each other written <twirlix/...>, and an install puts those copies into
+# include/twirlix/, with the generated twirlix/version.h. Our own targets add the source root
 # as an include directory of their own: the libraries here, as a PRIVATE one, everything else
 # (packages, tools, tests, benchmarks, fuzzers) through the top folder's include_directories. A
 # target's own include directories come before those it inherits, so inside the project a header
@@ -18,8 +21,39 @@
 # public headers mark (platform/api.h); Twirlix::<name> is then the shared library, for users and
 # for installs, and Twirlix::<name>_static the archive.
 
-set(TWIRLIX_PUBLIC_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include/twirlix)
+# The folders an install makes are 0755 under any umask: a tree from `git archive` is often
+# built under 002, and Debian's folders are 0755.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(TWIRLIX_PUBLIC_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include)
+set(TWIRLIX_PUBLIC_INCLUDE_DIR ${TWIRLIX_PUBLIC_INCLUDE_ROOT}/twirlix)
 set(TWIRLIX_INSTALL_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/twirlix)
+# Until 2.0 the folder twirlix/ itself stays on the libraries' include path too, so that a
+# program of 1.0's days, #include "component/TTwirlix.h", still builds unchanged.
+set(TWIRLIX_OLD_INCLUDE_PATH ON)
+
+# The version macros, for C and C++: twirlix/version.h beside the public headers.
+configure_file(${TWIRLIX_ROOT}/cmake/version.h.in ${TWIRLIX_PUBLIC_INCLUDE_DIR}/version.h @ONLY)
+if(TWIRLIX_INSTALL)
+  install(FILES ${TWIRLIX_PUBLIC_INCLUDE_DIR}/version.h DESTINATION ${TWIRLIX_INSTALL_INCLUDE_DIR}
+          COMPONENT development)
+endif()
+
+# twirlix_publish_header(header): the user's copy of a public header (a path from the project
+# root), its includes of our other headers under the prefix; written only when it changes.
+function(twirlix_publish_header header)
+  file(READ ${TWIRLIX_ROOT}/${header} text)
+  string(REGEX REPLACE "(^|\n)([ \t]*#[ \t]*include[ \t]*)\"([^\"]+)\"" "\\1\\2<twirlix/\\3>"
+         text "${text}")
+  set(draft ${PROJECT_BINARY_DIR}/CMakeFiles/twirlix_public/${header})
+  file(WRITE ${draft} "${text}")
+  get_filename_component(folder ${TWIRLIX_PUBLIC_INCLUDE_DIR}/${header} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  file(COPY_FILE ${draft} ${TWIRLIX_PUBLIC_INCLUDE_DIR}/${header} ONLY_IF_DIFFERENT)
+  set_property(DIRECTORY ${TWIRLIX_ROOT} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${TWIRLIX_ROOT}/${header})
+endfunction()
 # The packages are opened by path, never linked: they go beside the libraries, in a folder of
 # their own.
 set(TWIRLIX_PACKAGE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/twirlix)
@@ -43,15 +77,20 @@ function(twirlix_library target)
   endif()
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_include_directories(${target}
-    PUBLIC $<BUILD_INTERFACE:${TWIRLIX_PUBLIC_INCLUDE_DIR}>
-           $<INSTALL_INTERFACE:${TWIRLIX_INSTALL_INCLUDE_DIR}>
+    PUBLIC $<BUILD_INTERFACE:${TWIRLIX_PUBLIC_INCLUDE_ROOT}>
+           $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
     PRIVATE ${TWIRLIX_ROOT})
+  if(TWIRLIX_OLD_INCLUDE_PATH)
+    target_include_directories(${target}
+      PUBLIC $<BUILD_INTERFACE:${TWIRLIX_PUBLIC_INCLUDE_DIR}>
+             $<INSTALL_INTERFACE:${TWIRLIX_INSTALL_INCLUDE_DIR}>)
+  endif()
   foreach(header IN LISTS arg_HEADERS)
-    configure_file(${TWIRLIX_ROOT}/${header} ${TWIRLIX_PUBLIC_INCLUDE_DIR}/${header} COPYONLY)
+    twirlix_publish_header(${header})
     get_filename_component(folder ${header} DIRECTORY)
     if(TWIRLIX_INSTALL)
-      install(FILES ${TWIRLIX_ROOT}/${header} DESTINATION ${TWIRLIX_INSTALL_INCLUDE_DIR}/${folder}
-              COMPONENT development)
+      install(FILES ${TWIRLIX_PUBLIC_INCLUDE_DIR}/${header}
+              DESTINATION ${TWIRLIX_INSTALL_INCLUDE_DIR}/${folder} COMPONENT development)
     endif()
   endforeach()
   set_property(GLOBAL APPEND PROPERTY TWIRLIX_PUBLIC_HEADERS ${arg_HEADERS})
@@ -109,7 +148,7 @@ function(twirlix_check_public_headers)
   get_property(headers GLOBAL PROPERTY TWIRLIX_PUBLIC_HEADERS)
   file(GLOB_RECURSE copies RELATIVE ${TWIRLIX_PUBLIC_INCLUDE_DIR} ${TWIRLIX_PUBLIC_INCLUDE_DIR}/*)
   foreach(copy IN LISTS copies)
-    if(NOT copy IN_LIST headers)
+    if(NOT copy IN_LIST headers AND NOT copy STREQUAL "version.h")
       file(REMOVE ${TWIRLIX_PUBLIC_INCLUDE_DIR}/${copy})
     endif()
   endforeach()

@@ -30,7 +30,9 @@ function(twirlix_install_program target)
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> "-DCOMMANDS=${commands}"
             -DINCLUDE=${static_include} -DOUTPUT=${include_file}
             -P ${TWIRLIX_ROOT}/cmake/man_page_commands.cmake
-    COMMAND ${TWIRLIX_HELP2MAN} --no-info "--name=${arg_DESCRIPTION}" --include=${include_file} --output=${page}
+    # help2man reads the help and the include file in its locale's encoding, and its default
+    # locale, C, makes every character beyond ASCII (the help's π) question marks.
+    COMMAND ${TWIRLIX_HELP2MAN} --locale=C.UTF-8 --no-info "--name=${arg_DESCRIPTION}" --include=${include_file} --output=${page}
             $<TARGET_FILE:${target}>
     COMMAND ${CMAKE_COMMAND} -DPAGE=${page} -P ${TWIRLIX_ROOT}/cmake/man_page_examples.cmake
     COMMAND ${TWIRLIX_GZIP} -9nf ${page}
@@ -40,4 +42,19 @@ function(twirlix_install_program target)
     VERBATIM)
   add_custom_target(${arg_NAME}_man_page ALL DEPENDS ${page}.gz)
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+# twirlix_install_man_page(page COMPONENT component): installs a man page written by hand (its
+# section is its suffix, @PROJECT_VERSION@ in it the version), gzipped as Debian keeps it (-n:
+# the same page gives the same bytes).
+function(twirlix_install_man_page page)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "COMPONENT" "")
+  get_filename_component(name ${page} NAME)
+  string(REGEX REPLACE "^.*\\.([0-9])$" "\\1" section ${name})
+  set(gzipped ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
+  configure_file(${page} ${CMAKE_CURRENT_BINARY_DIR}/${name} @ONLY)
+  execute_process(COMMAND gzip -9nc ${CMAKE_CURRENT_BINARY_DIR}/${name} OUTPUT_FILE ${gzipped}
+                  COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${gzipped} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section}
+          COMPONENT ${arg_COMPONENT})
 endfunction()

@@ -5,13 +5,16 @@
 #include <stdexcept>
 
 #include "component/messages.h"
+#include "component/refusal_english.h"
 #include "host/dialogs/message_dlg.h"
 #include "host/objects/TForm.h"
 
 namespace {
 
+// The component's own message first, as it has always been shown; then the same in English.
 void refuse(const char* message) {
   host::MessageDlg(message, host::mtError, {host::mbOK}, 0);
+  host::MessageDlgFollowUp(component::refusal_in_english(message));
 }
 
 // The system's temporary directory, with its trailing separator. The buffer holds 100 bytes and

@@ -35,6 +35,9 @@
 //   Rotate_Close    plays the closing from the held picture, puts back what lay behind the form,
 //                   releases the picture and sets EffectDone; with none held, only clears it.
 //   Rotate_Closes   as the form closes: Write_Rastr, hide the window, wait 60 ms, Rotate_Close.
+//                   On a window adopted from a toolkit that keeps its own record of what it
+//                   shows (any X11 toolkit), it raises std::logic_error and does nothing: call
+//                   Write_Rastr, the toolkit's own hide, then Rotate_Close.
 //   GetFormWidth, GetFormHeight, GetFormLeft, GetFormTop
 //                   the owner form's outer rectangle (frame and caption included), in screen
 //                   pixels, read afresh at every call.
@@ -95,6 +98,9 @@
 //   method that reads the form. No owner at all: std::invalid_argument. Missing files, or a
 //   stored size other than the form's, are no error: there is simply no opening. A raster file
 //   whose records do not fill the picture plays what they give, black where they give nothing.
+//   Why an effect played or stored nothing is said on standard error with TWIRLIX_DEBUG=1, and
+//   kept for why_nothing_played() (component/why_nothing_played.h). An adopted window that is
+//   gone (destroyed, or made anew by its toolkit) is played over by neither effect, nor stored.
 //   The two files change together: a reader finds the pair one close wrote, never one file of
 //   it and one of another; a close whose capture failed (the display lost) keeps the old pair.
 //
@@ -200,4 +206,5 @@ class TWIRLIX_API TTwirlix : public host::TComponent {
   std::string FFileNamesize;
 
   effect::FrameListener frame_listener_;
+  effect::FormRect opened_at_{};  // where the last opening played
 };

@@ -17,7 +17,7 @@ ForgetResult forget_stored_pair(const TTwirlix& twirlix) {
   // As a change of the pair: no reader is between its two files meanwhile, and no change of
   // another process is half in place (its files have a second name for a moment then).
   platform::PairChange change(twirlix.temp_dir());
-  if (!change.locked()) return ForgetResult::refused;
+  if (!change.lock()) return ForgetResult::refused;
   // The size file first: without it the raster file alone is no stored picture to anyone who
   // looks while the raster file goes.
   const platform::Removal size_gone = platform::remove_own_file(*size);

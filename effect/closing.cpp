@@ -1,6 +1,7 @@
 #include "effect/closing.h"
 
 #include "effect/dib_rows.h"
+#include "effect/form_edges.h"
 #include "effect/frame_schedule.h"
 #include "effect/rotate_frame.h"
 #include "effect/schedule.h"
@@ -47,6 +48,7 @@ void play_closing(const FormRect& form, const EffectSettings& settings,
                   std::uint16_t image_height) {
   const std::int32_t W = form.width;
   const std::int32_t H = form.height;
+  if (!edges_fit_or_report(form, "the closing")) return;
   EffectStage stage(form.left, form.top, W, H);
 
   const HBITMAP image_copy = stage.make_source_image(image_width, image_height);

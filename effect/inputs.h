@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace effect {
@@ -14,6 +15,17 @@ struct FormRect {
   std::int32_t width = 0;
   std::int32_t height = 0;
 };
+
+// Whether the rectangle's far edges, left + width and top + height, are coordinates too. The
+// effects and the screen services work on them in 32 bits; a form that reaches beyond plays and
+// stores nothing rather than have them wrap.
+constexpr bool edges_fit(const FormRect& form) {
+  constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+  const std::int64_t right = std::int64_t{form.left} + form.width;
+  const std::int64_t bottom = std::int64_t{form.top} + form.height;
+  return right >= low && right <= high && bottom >= low && bottom <= high;
+}
 
 // One effect's four properties. `edge_width` is where the frame widths start (opening) or the
 // width they stay above (closing).

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "effect/dib_rows.h"
+#include "effect/form_edges.h"
 #include "effect/frame_schedule.h"
 #include "effect/rotate_frame.h"
 #include "effect/schedule.h"
@@ -88,6 +89,7 @@ bool play_opening(const PairNames& names, const FormRect& form, const EffectSett
                   const FrameListener& listener, OwnedDC& image_dc, OwnedBitmap& image_bitmap) {
   const std::int32_t W = form.width;
   const std::int32_t H = form.height;
+  if (!edges_fit_or_report(form, "the opening")) return false;
   std::optional<store::PairReader> stored =
       store::PairReader::open(names.temp_dir, names.raster_name, names.size_name, W, H);
   if (!stored) return false;

@@ -6,6 +6,7 @@
 #include "effect/compose/frame.h"
 #include "effect/dib_rows.h"
 #include "effect/handle_guard.h"
+#include "platform/screen_coverage.h"
 
 namespace effect {
 namespace {
@@ -49,8 +50,10 @@ int read_frame_pixels(const FrameSetup& setup, HBITMAP frame, const FrameShape& 
 
 // `changed` is the part of the output pixels that differs from the last frame's: only it needs to
 // move into the output section and on to the screen where the platform keeps track of that.
+// `marks`, when the screen asks for them, say which of the block's pixels are the picture's; they
+// hold for the block alone, not for the strip.
 void show_composed(const FrameSetup& setup, const Bitmap24& output_pixels,
-                   const compose::Box& changed, HGDIOBJ out_of_output) {
+                   const compose::Box& changed, HGDIOBJ out_of_output, const Bitmap24* marks) {
   // The output section must leave the frame work context before its rows can be written. It goes
   // out by putting back what took its place there: the frame section, or the context's own bitmap
   // when no frame section could be made, so that even an empty frame reaches the screen.
@@ -58,8 +61,10 @@ void show_composed(const FrameSetup& setup, const Bitmap24& output_pixels,
   write_changed_rows(setup.frame_work, setup.output, output_pixels,
                      platform::Rect{changed.left, changed.top, changed.width, changed.height});
   platform::SelectObject(setup.frame_work, setup.output);
+  if (marks != nullptr) platform::set_screen_coverage(setup.left, setup.top, *marks);
   platform::BitBlt(setup.screen, setup.left, setup.top, setup.width, setup.height, setup.frame_work,
                    0, 0, platform::srccopy);
+  if (marks != nullptr) platform::set_screen_coverage(setup.left, setup.top, Bitmap24());
   platform::SelectObject(setup.source_work, setup.strip);
   platform::BitBlt(setup.screen, setup.left, setup.top + setup.height - strip_rows_above_bottom,
                    setup.width, strip_rows, setup.source_work, 0, 0, platform::srccopy);
@@ -133,7 +138,13 @@ int Rotate_Frame(const FrameSetup& setup, const FrameShape& shape, FrameSteps& s
                                             shape.angle, setup.cx, setup.cy};
       const compose::Box changed = compose::recompose_frame_into(
           output_pixels, *setup.background, frame_pixels, geometry, pixels.composed);
-      show_composed(setup, output_pixels, changed, out_of_output);
+      const Bitmap24* marks = nullptr;
+      if (platform::screen_wants_coverage()) {
+        compose::frame_coverage_into(pixels.coverage, setup.width, setup.height,
+                                     static_cast<std::int32_t>(geometry.w), geometry.q, geometry);
+        marks = &pixels.coverage.marks;
+      }
+      show_composed(setup, output_pixels, changed, out_of_output, marks);
     }
   }
   hold.delete_section();

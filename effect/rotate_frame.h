@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "effect/Bitmap24.h"
+#include "effect/compose/coverage.h"
 #include "effect/compose/recompose.h"
 #include "platform/win32.h"
 
@@ -33,6 +34,8 @@ struct FramePixels {
   Bitmap24 frame;
   // What `output` holds of the background and the last frame placed on it.
   compose::Composed composed;
+  // Which of the output pixels are the picture's, for a screen that asks (made only then).
+  compose::CoverageMarks coverage;
 };
 
 // What every frame of one effect run is given. Nothing here changes during a frame, except the

@@ -39,11 +39,37 @@ for target in "${targets[@]}"; do
     "$committed"
 done
 [ "$seconds" -gt 0 ] || exit 0
-for target in "${targets[@]}"; do
-  name=$(basename "$target")
+# The targets fuzz side by side, as many at once as there are jobs: each still gets a whole
+# processor for its time, and the phase takes the time of one target per round, not per target.
+fuzz_one() {  # target
+  local name corpus
+  name=$(basename "$1")
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
-  echo "== $name: ${seconds}s"
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$name-" "$corpus" "fuzz/corpus/$name"
+  "$1" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$name-" "$corpus" "fuzz/corpus/$name" >"$build/$name.log" 2>&1
+}
+running=()
+failed=0
+finish() {  # waits for the oldest running target (all run equally long) and reports it
+  local target=${running[0]} name
+  running=("${running[@]:1}")
+  name=$(basename "$target")
+  if wait "${pids[$target]}"; then
+    echo "== $name: ${seconds}s"
+    grep -E '^(stat::|Done)' "$build/$name.log" || true
+  else
+    echo "== $name: ${seconds}s, FAILED" >&2
+    cat "$build/$name.log" >&2
+    failed=1
+  fi
+}
+declare -A pids
+for target in "${targets[@]}"; do
+  [ ${#running[@]} -lt "$jobs" ] || finish
+  fuzz_one "$target" &
+  pids[$target]=$!
+  running+=("$target")
 done
+while [ ${#running[@]} -gt 0 ]; do finish; done
+exit "$failed"

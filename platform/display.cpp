@@ -1,9 +1,11 @@
 // The current Display and the scope that puts one in place.
 #include "platform/display.h"
 
+#include <string>
 #include <utility>
 
 #include "platform/default_display.h"
+#include "platform/why_report.h"
 
 namespace platform {
 namespace {
@@ -14,6 +16,14 @@ std::unique_ptr<Display>& installed_display() {
 }
 
 }  // namespace
+
+HWND Display::adopt_window(std::uint64_t native_id) {
+  report_why("no window adopted: the current display has no windows of other programs to adopt " +
+             std::to_string(native_id) +
+             " from (the headless screen, unless another was chosen): choose the X11 display "
+             "before adopting a window");
+  return nullptr;
+}
 
 void Display::write_changed(int x, int y, const Surface& source, Rect /*changed*/) {
   write(x, y, source);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/api.h"
 #include "platform/surface.h"
@@ -51,6 +52,15 @@ class TWIRLIX_PLATFORM_API Display {
   // Whether read() sees the screen: false once the display is lost (its X server gone), when a
   // read leaves its target as it was, and a copy from the screen then reports failure.
   virtual bool reads_screen() const { return true; }
+  // How this display shows an effect, in one English sentence (twirlix play --verbose says it).
+  virtual std::string_view mode() const { return "frames drawn on an in-memory screen"; }
+  // Whether a read of `area` sees what the screen shows there. A display that cannot read the
+  // screen as a whole may still read what its known windows show (rootless Xwayland).
+  virtual bool reads_area(Rect /*area*/) const { return reads_screen(); }
+  // Whether a painted block shows only over its picture's pixels, named by set_coverage() before
+  // the block is painted (platform/screen_coverage.h says why); false by default.
+  virtual bool wants_coverage() const { return false; }
+  virtual void set_coverage(int /*left*/, int /*top*/, const Surface& /*marks*/) {}
 
   // Top-level windows. A new window is hidden; its content is black until set. The content is
   // the window's whole outer rectangle and is kept at the window's size.
@@ -64,7 +74,22 @@ class TWIRLIX_PLATFORM_API Display {
   // Another program's window, by the id its window system gives it; null where this display
   // has no such windows or none has that id. The window stays its program's: destroying the
   // handle only forgets it.
-  virtual HWND adopt_window(std::uint64_t /*native_id*/) { return nullptr; }
+  // A display that refuses says why (platform/why_report.h).
+  virtual HWND adopt_window(std::uint64_t native_id);
+  // Whether the program an adopted window belongs to keeps its own record of whether it shows
+  // it (an X toolkit's): a hide from here would leave that program sure it still shows, and it
+  // would never show it again.
+  virtual bool program_tracks_visibility(HWND /*window*/) const { return false; }
+
+  // What a display can do beyond the Win32 calls, for a program to ask before it relies on it.
+  // False once the display is lost (its X server gone): nothing shows on it any more.
+  virtual bool connected() const { return true; }
+  // Sets `desktop` as what the screen shows under every window, at the top left of a black
+  // screen, and repaints; false, changing nothing, where the display takes no desktop picture.
+  virtual bool set_desktop(const Surface& /*desktop*/) { return false; }
+  // The window system's id of the screen's own window, which no form can adopt; 0 where there is
+  // none.
+  virtual std::uint64_t root_window() const { return 0; }
 
   // The last screen context has been given back (ReleaseDC): a painting on the screen is over.
   // A display that shows such paint through a window of its own takes that window away here.

@@ -1,6 +1,6 @@
 // What our own Win32 layer tells tests and tools beyond the API itself: how many handles of each
-// kind are alive, a trace of the calls made, the clock that Sleep uses and the displays by name.
-// Linux only.
+// kind are alive, a trace of the calls made, the clock that Sleep uses and the displays by name
+// (display_table.h). Linux only.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/display_table.h"
 #include "platform/win32.h"
 
 namespace platform {
@@ -79,19 +80,5 @@ class SleepClockScope {
  private:
   SleepClock* previous_;
 };
-
-// The displays this build knows, by name, in the order the default is chosen (the first one this
-// build can give): "headless", then "x11". Their table is
-// platform/layer/displays/display_table.cpp.
-struct DisplayRequest {
-  std::string server;  // the X server of "x11", as ":1" or "host:0"; "headless" takes none
-};
-std::vector<std::string_view> display_names();
-// Why this build cannot give the display named `name` (not built in, or no such name); empty
-// when it can.
-std::string display_unavailable(std::string_view name);
-// Throws std::invalid_argument for a name not in the table and std::runtime_error (X11Error for
-// "x11") when the display cannot be made.
-std::unique_ptr<Display> make_display(std::string_view name, const DisplayRequest& request = {});
 
 }  // namespace platform

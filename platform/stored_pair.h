@@ -23,12 +23,14 @@
 
 namespace platform {
 
-// One change of the pair in a store. Constructed before the writer opens either file: takes the
-// store's exclusive lock, waiting for readers and other writers, and first finishes or rolls back
-// a change that was cut off earlier (a writer that died or failed half-way). While it lives, a
-// file this thread creates with OpenFile(OF_CREATE | OF_WRITE) inside the store is only staged:
-// CloseHandle completes it under a private name and does not put it in place. When the lock could
-// not be had, such a file cannot be created at all, so nothing is stored and the old pair stays.
+// One change of the pair in a store. Constructed before the writer opens either file. While it
+// lives, a file this thread creates with OpenFile(OF_CREATE | OF_WRITE) inside the store is only
+// staged: CloseHandle completes it under a private name and does not put it in place. The
+// store's exclusive lock is taken only when the change is made (or by lock()), so that nothing
+// slow (a capture) is done while other programs wait; it is waited for a bounded time, and then
+// a change that was cut off earlier (a writer that died or failed half-way) is rolled back first.
+// When the lock cannot be had, nothing is stored, the old pair stays, and why is reported
+// (platform/why_report.h).
 class TWIRLIX_PLATFORM_API PairChange {
  public:
   explicit PairChange(const std::string& store);
@@ -37,7 +39,10 @@ class TWIRLIX_PLATFORM_API PairChange {
   PairChange(const PairChange&) = delete;
   PairChange& operator=(const PairChange&) = delete;
 
-  // Whether the store's lock is held (and an earlier cut-off change was dealt with).
+  // Takes the store's lock now, for a change that must hold it while it acts (removing the pair);
+  // whether it is held, with an earlier cut-off change dealt with.
+  bool lock();
+  // Whether the store's lock is held.
   bool locked() const;
 
   // Puts every staged file in place as one, or none of them: false, with the store's pair as it
@@ -53,8 +58,10 @@ class TWIRLIX_PLATFORM_API PairChange {
 
 // One reading of the pair in a store. Constructed before the existence tests: takes the store's
 // shared lock (briefly the exclusive one first, when a cut-off change has to be finished or rolled
-// back) and holds it until destroyed, which the reader does once both files are open: an open
-// file keeps its contents when a later change puts another in its place.
+// back, or what a dead writer left has to be cleared) and holds it until destroyed, which the
+// reader does once both files are open: an open file keeps its contents when a later change puts
+// another in its place. A store that cannot be written (a read-only one) is read without the
+// lock, as no one can change it. The lock is waited for a bounded time.
 class TWIRLIX_PLATFORM_API PairRead {
  public:
   explicit PairRead(const std::string& store);
@@ -62,12 +69,18 @@ class TWIRLIX_PLATFORM_API PairRead {
   PairRead(const PairRead&) = delete;
   PairRead& operator=(const PairRead&) = delete;
 
-  // False when the lock could not be had: the reader must then find no stored pair.
+  // False when the lock could not be had (and why was reported): the reader must then find no
+  // stored pair. True for a store that cannot be written and holds no cut-off change.
   bool locked() const;
 
  private:
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// What the store holds of a change that was cut off, for the tools: empty when nothing; else one
+// English sentence saying whether the next reader or writer rolls it back or sets its record
+// aside as damaged, and why. `damaged` tells which.
+TWIRLIX_PLATFORM_API std::string describe_pending_change(const std::string& store, bool& damaged);
 
 }  // namespace platform

@@ -13,9 +13,22 @@
 // It defines no macro of its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/api.h"
+
+namespace platform {
+
+// The free part of an open file's write buffer: a write of fewer bytes than end - next is a copy
+// to next. Empty (both null) when the file takes no writes or a write has failed.
+struct FileWriteRoom {
+  std::uint8_t* next = nullptr;
+  std::uint8_t* end = nullptr;
+};
+
+}  // namespace platform
 
 #ifdef _WIN32
 
@@ -206,10 +219,45 @@ TWIRLIX_PLATFORM_API DWORD GetTempPathA(DWORD length, char* buffer);
 TWIRLIX_PLATFORM_API HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style);
 TWIRLIX_PLATFORM_API BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* bytes_read,
                                    OVERLAPPED* overlapped);
-TWIRLIX_PLATFORM_API BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes,
-                                    DWORD* bytes_written, OVERLAPPED* overlapped);
 TWIRLIX_PLATFORM_API BOOL CloseHandle(HANDLE handle);
 TWIRLIX_PLATFORM_API void Sleep(DWORD milliseconds);
+
+// The open file the last WriteFile went to and the free part of its buffer. A WriteFile to that
+// file that fits is a copy there, made inline: the component writes each field of a picture with
+// a call of its own, tens of millions for a large one. Every other WriteFile makes the whole call
+// (write_file_call), which finds the file, writes, adds itself to a running trace and points the
+// window at its file; while a trace runs the window stays shut, so every call is recorded. Only
+// the layer changes it, from the thread that makes the file calls, as with its handle tables.
+struct FileWriteWindow {
+  HANDLE file = nullptr;
+  FileWriteRoom* room = nullptr;
+};
+TWIRLIX_PLATFORM_API extern FileWriteWindow file_write_window;
+
+TWIRLIX_PLATFORM_API BOOL write_file_call(HANDLE file, const void* buffer, DWORD bytes,
+                                          DWORD* bytes_written, OVERLAPPED* overlapped);
+
+inline BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_written,
+                      OVERLAPPED* overlapped) {
+  const FileWriteWindow window = file_write_window;
+  if (file == window.file && file != nullptr && overlapped == nullptr && buffer != nullptr) {
+    FileWriteRoom& room = *window.room;
+    if (bytes < static_cast<std::size_t>(room.end - room.next)) {
+      const auto* in = static_cast<const BYTE*>(buffer);
+      if (bytes == 1) {
+        *room.next = *in;  // a run's value; its count is the 4-byte case below
+      } else if (bytes == 4) {
+        std::memcpy(room.next, in, 4);
+      } else {
+        std::memcpy(room.next, in, bytes);
+      }
+      room.next += bytes;
+      if (bytes_written != nullptr) *bytes_written = bytes;
+      return bool_true;
+    }
+  }
+  return write_file_call(file, buffer, bytes, bytes_written, overlapped);
+}
 
 // OpenFile gives an HFILE; the read, write and close calls take a HANDLE.
 inline HANDLE file_handle(HFILE file) {

@@ -26,6 +26,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/api.h"
 #include "platform/display.h"
@@ -47,14 +48,19 @@ class TWIRLIX_PLATFORM_API X11Display : public Display {
   // Which transfer the screen goes through: MIT-SHM, or plain XGetImage/XPutImage.
   virtual bool shared_memory() const = 0;
   // False once the connection to the server is lost.
-  virtual bool connected() const = 0;
+  bool connected() const override = 0;
   // Sets `desktop` as the root window's background (and as the root pixmap properties that
-  // compositing managers paint from), at the top left of a black screen, and repaints the root.
-  virtual void set_desktop(const Surface& desktop) = 0;
+  // compositing managers paint from), at the top left of a black screen, repaints the root, and
+  // gives true.
+  bool set_desktop(const Surface& desktop) override = 0;
   // The X window id behind a window handle of this display, 0 when unknown.
   virtual std::uint64_t native_window(HWND window) const = 0;
   // The X id of the screen's root window, which no form can adopt.
-  virtual std::uint64_t root_window() const = 0;
+  std::uint64_t root_window() const override = 0;
+  // Which way the display shows the effect, found once when it was made: on the screen of a
+  // plain X server, or through its own windows on rootless Xwayland, where the screen cannot be
+  // read (reads_screen() is false). One English sentence.
+  std::string_view mode() const override = 0;
 };
 
 // Throws X11Error when the server cannot be reached or its screen is not 24-bit TrueColor.

@@ -38,12 +38,13 @@ expected_files() {
       printf '%s\n' "$lib"/cmake/Twirlix/TwirlixConfig.cmake \
         "$lib"/cmake/Twirlix/TwirlixConfigVersion.cmake "$lib"/cmake/Twirlix/TwirlixTargets.cmake \
         "$lib"/pkgconfig/twirlix.pc ./usr/include/twirlix/component/TTwirlix.h \
+        ./usr/include/twirlix/version.h ./usr/share/man/man3/twirlix-api.3.gz \
         ./usr/include/twirlix/host/objects/TForm.h ./usr/include/twirlix/platform/display.h \
         ./usr/include/twirlix/effect/frame_event.h
       ;;
     twirlix)
-      printf '%s\n' ./usr/bin/twirlix ./usr/bin/designer ./usr/share/man/man1/twirlix.1.gz \
-        ./usr/share/man/man1/designer.1.gz "$lib"/twirlix/PacTwirlixD7.so \
+      printf '%s\n' ./usr/bin/twirlix ./usr/bin/twirlix-designer ./usr/share/man/man1/twirlix.1.gz \
+        ./usr/share/man/man1/twirlix-designer.1.gz "$lib"/twirlix/PacTwirlixD7.so \
         "$lib"/twirlix/PacTwirlixD6.so "$lib"/twirlix/PacTwirlixD5.so
       ;;
   esac
@@ -76,7 +77,7 @@ check_one() {
   while read -r file; do
     case $file in
       ./ | ./usr/ | ./usr/bin/ | ./usr/lib/ | ./usr/include/ | ./usr/share/ | ./usr/share/man/) ;;
-      ./usr/bin/* | ./usr/share/man/man1/* | "$lib"/* | ./usr/include/twirlix/* | ./usr/share/doc/* | ./usr/share/bash-completion/*) ;;
+      ./usr/bin/* | ./usr/share/man/man[13]/* | "$lib"/* | ./usr/include/twirlix/* | ./usr/share/doc/* | ./usr/share/bash-completion/*) ;;
       *) fail "$package: $file is not where Debian puts such a file" ;;
     esac
   done <<<"$listing"
@@ -91,6 +92,9 @@ check_one() {
   fi
   case $package in
     twirlix)
+      # The help's π stays π in the man page, whatever the build's locale.
+      dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/twirlix.1.gz | zcat |
+        grep -q '2πN' || fail "twirlix: twirlix.1 does not show the help's 2πN"
       for needed in libpng16-16 libgif7 libwebp; do
         grep -q "\\b$needed" <<<"$depends" || fail "twirlix: Depends names no $needed"
       done

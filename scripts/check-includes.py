@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Fails when an include breaks one of the tree's rules, and prints every such include.
 
-  downward   The layers stack as scripts/layers.txt lists them (platform -> host -> effect ->
-             component -> package -> tools): a layer may include from itself and the layers
-             below it, never from one above.
+  downward   The layers stack as scripts/layers.txt lists them, bottom up: a layer may include
+             from itself and the layers below it, never from one above.
+  inside     So do the sub-folders of a folder, in the order layers.txt gives them ("folder: sub
+             sub ..."): a file below one of them may include from it and from those listed before
+             it. A folder with two or more sub-folders that hold sources must have its order, and
+             it must name each of them.
   pure       Nothing in effect/compose/ reaches a Win32 header: platform/win32.h, a header of
              platform/layer/ or platform/windows/, or a system header of Win32 (<windows.h> ...),
              neither directly nor through other headers of ours (quoted includes are followed
@@ -33,8 +36,19 @@ LAYER_TESTS = "tests/platform/layer/"
 
 
 def read_layers(path=os.path.join(HERE, "layers.txt")):
+    """The top layers, bottom up, and each folder's sub-folders, bottom up: ([top], {folder: [sub]})."""
+    tops, orders = [], {}
     with open(path) as listing:
-        return [line.strip() for line in listing if line.strip() and not line.startswith("#")]
+        for line in listing:
+            line = line.split("#")[0].strip()
+            if not line:
+                continue
+            if ":" in line:
+                folder, subs = line.split(":", 1)
+                orders[folder.strip().rstrip("/")] = subs.split()
+            else:
+                tops.append(line)
+    return tops, orders
 
 
 def includes(path):
@@ -75,6 +89,45 @@ def downward(root, layers):
             for number, kind, name in includes(os.path.join(root, path)):
                 if kind == '"' and name.split("/")[0] in above:
                     yield f"{path}:{number} includes {name}, from {name.split('/')[0]}/ above {top}/"
+
+
+def holds_sources(root, folder):
+    return any(True for _ in sources(root, folder))
+
+
+def sub_folders(root, folder):
+    """The sub-folders of a folder that hold sources, by name."""
+    full = os.path.join(root, folder)
+    if not os.path.isdir(full):
+        return []
+    return [name for name in sorted(os.listdir(full))
+            if os.path.isdir(os.path.join(full, name)) and holds_sources(root, f"{folder}/{name}")]
+
+
+def inside(root, layers, orders):
+    for folder, dirs, _ in os.walk(root):
+        dirs.sort()
+        rel = os.path.relpath(folder, root).replace(os.sep, "/")
+        if rel == "." or rel.split("/")[0] not in layers:
+            continue
+        subs = sub_folders(root, rel)
+        if len(subs) >= 2 and rel not in orders:
+            yield f"{rel}/ has sub-folders {', '.join(subs)} but no order in scripts/layers.txt"
+    for folder, order in orders.items():
+        for sub in sub_folders(root, folder):
+            if sub not in order:
+                yield f"{folder}/{sub}/ is missing from the order of {folder}/ in scripts/layers.txt"
+        for level, sub in enumerate(order):
+            above = order[level + 1:]
+            for path in sources(root, f"{folder}/{sub}"):
+                for number, kind, name in includes(os.path.join(root, path)):
+                    target = resolve(root, path, name) if kind == '"' else None
+                    if target is None or not target.startswith(folder + "/"):
+                        continue
+                    into = target[len(folder) + 1:].split("/")
+                    if len(into) > 1 and into[0] in above:
+                        yield (f"{path}:{number} includes {name}, from {folder}/{into[0]}/ above "
+                               f"{folder}/{sub}/")
 
 
 def win32_header(kind, name):
@@ -123,19 +176,21 @@ def private(root, layers):
 
 
 RULES = [
-    ("downward", lambda root, layers: downward(root, layers),
+    ("downward", lambda root, layers, orders: downward(root, layers),
      "upward include(s): a folder may include only from the folders below it"),
-    ("pure", lambda root, layers: pure(root),
+    ("inside", inside,
+     "fault(s) of the sub-folders' order: a sub-folder may include only from those below it"),
+    ("pure", lambda root, layers, orders: pure(root),
      "Win32 reach(es) from effect/compose/: the compose kernels must stay free of Win32"),
-    ("private", lambda root, layers: private(root, layers),
+    ("private", lambda root, layers, orders: private(root, layers),
      "include(s) of platform/layer/ from outside platform/"),
 ]
 
 
-def check(root, layers, out=print):
+def check(root, layers, orders, out=print):
     failures = 0
     for name, rule, summary in RULES:
-        found = list(rule(root, layers))
+        found = list(rule(root, layers, orders))
         for line in found:
             out(f"{name}: {line}")
         if found:
@@ -155,7 +210,8 @@ def write_tree(root, files):
 CLEAN = {
     "platform/win32.h": "#include <windows.h>\n",
     "platform/surface.h": "#include <vector>\n",
-    "platform/layer/gdi/canvas.h": '#include "platform/surface.h"\n',
+    "platform/layer/gdi/canvas.h": '#include "platform/surface.h"\n#include "../runtime/trace.h"\n',
+    "platform/layer/runtime/trace.h": "#include <string>\n",
     "effect/pixel.h": '#include "platform/surface.h"\n',
     "effect/compose/frame.cpp": '#include "effect/pixel.h"\n#include "frame.h"\n',
     "effect/compose/frame.h": "#include <cstdint>\n",
@@ -180,7 +236,20 @@ FAULTS = [
      {"tools/x/main.cpp": '#include "platform/layer/gdi/canvas.h"\n'}, "private"),
     ("a test outside the layer's mirror includes the layer",
      {"tests/effect/a_test.cpp": '#include "platform/layer/gdi/canvas.h"\n'}, "private"),
+    ("a sub-folder includes from one above it",
+     {"platform/layer/runtime/count.cpp": '#include "platform/layer/gdi/canvas.h"\n'}, "inside"),
+    ("a sub-folder includes from one above it by a relative path",
+     {"platform/layer/runtime/count.cpp": '#include "../gdi/canvas.h"\n'}, "inside"),
+    ("a sub-folder missing from its folder's order",
+     {"platform/layer/files/open.cpp": "#include <vector>\n"}, "inside"),
+    ("a folder with two sub-folders and no order",
+     {"host/objects/a.h": "#include <vector>\n", "host/text/b.h": "#include <string>\n"}, "inside"),
+    ("the folder's own files include from any sub-folder, and those from them",
+     {"platform/layer/rects.h": '#include "platform/layer/gdi/canvas.h"\n',
+      "platform/layer/runtime/count.cpp": '#include "platform/layer/rects.h"\n'}, ""),
 ]
+# The sub-folders' order the tiny trees are checked with.
+SELF_TEST_ORDERS = {"platform": ["layer"], "platform/layer": ["runtime", "gdi"]}
 
 
 def self_test(layers):
@@ -189,14 +258,14 @@ def self_test(layers):
         clean = os.path.join(base, "clean")
         write_tree(clean, CLEAN)
         lines = []
-        if check(clean, layers, lines.append) != 0:
+        if check(clean, layers, SELF_TEST_ORDERS, lines.append) != 0:
             print("self-test: the clean tree is reported:\n  " + "\n  ".join(lines))
             failed += 1
         for number, (what, files, rule) in enumerate(FAULTS):
             root = os.path.join(base, f"fault{number}")
             write_tree(root, {**CLEAN, **files})
             lines = []
-            check(root, layers, lines.append)
+            check(root, layers, SELF_TEST_ORDERS, lines.append)
             rules = {line.split(":")[0] for line in lines}
             if rules != set(rule.split()):
                 print(f"self-test: {what}: expected rules {rule}, got {sorted(rules)}")
@@ -206,13 +275,14 @@ def self_test(layers):
 
 
 def main():
-    layers = read_layers()
+    layers, orders = read_layers()
     if sys.argv[1:] == ["--self-test"]:
         return self_test(layers)
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..")
-    if check(root, layers) != 0:
+    if check(root, layers, orders) != 0:
         return 1
-    print("includes point down only, effect/compose/ reaches no Win32, the layer stays in platform/")
+    print("includes point down only, between layers and between sub-folders; effect/compose/ "
+          "reaches no Win32; the layer stays in platform/")
     return 0
 
 

@@ -44,7 +44,7 @@ public_include_dir() {  # build folder, then extra configure options
     echo "check-public-headers: configuring $build failed" >&2
     exit 1
   }
-  echo "$build/include/twirlix"
+  echo "$build/include"
 }
 
 # A toolkit's headers are not ours: their own warnings are theirs (-isystem), ours stay errors.
@@ -162,10 +162,10 @@ job() {
     echo "// $header $order ${name}'s headers"
     if [ "$header" = all ]; then
       local ours
-      ours=$(cd "$include_dir" && find . -name '*.h' | sed 's|^\./||' | sort |
-        sed 's/.*/#include "&"/')
+      ours=$(cd "$include_dir/twirlix" && find . -name '*.h' | sed 's|^\./||' | sort |
+        sed 's/.*/#include <twirlix\/&>/')
     else
-      ours="#include \"$header\""
+      ours="#include <twirlix/$header>"
     fi
     if [ "$order" = after ]; then
       printf '%s\n%s\n' "${includes_of[$name]}" "$ours"
@@ -182,7 +182,7 @@ job() {
 queue_platform() {  # platform, include directory
   local platform=$1 include_dir=$2 header name order
   local headers
-  headers=$(cd "$include_dir" && find . -name '*.h' | sed 's|^\./||' | sort)
+  headers=$(cd "$include_dir/twirlix" && find . -name '*.h' | sed 's|^\./||' | sort)
   for name in "${names[@]}"; do
     [ "${platform_of[$name]}" = "$platform" ] || continue
     for header in $headers all; do

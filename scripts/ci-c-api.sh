@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# CI: Twirlix from C and from Python, as users get it. Builds the libraries shared, installs
-# them into a scratch prefix, checks libtwirlix_c.so.1 (its SONAME, and that it exports the C
-# functions alone), compiles <twirlix/twirlix.h> alone as strict C99, builds examples/c as
+# CI: Twirlix from C and from Python, as users get it. Takes the one release build's install
+# with shared libraries (scripts/lib.sh, twx_linux_install), checks libtwirlix_c.so.1 (its
+# SONAME, and that it exports the C functions alone), compiles <twirlix/twirlix.h> alone as strict C99, builds examples/c as
 # strict C99 with pkg-config (twirlix-c.pc) and with find_package (Twirlix::c_api) and runs it
 # on the headless screen, then on an Xvfb when xvfb-run is there, and runs examples/python through
 # ctypes. The Windows side (the C interface DLL of each SDK, examples/c with MinGW's C compiler
@@ -14,9 +14,11 @@
 # xvfb-run fails the check; locally that step is skipped with a message.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=${TWIRLIX_JOBS:-$(nproc)}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source scripts/lib.sh
+twx_name "C API check"
+jobs=$twx_jobs
+twx_scratch
+work=$twx_scratch
 strict=(-std=c99 -pedantic-errors -Werror -Wall -Wextra)
 
 step() { echo "== C API check: $*"; }
@@ -34,14 +36,9 @@ fresh_tmp() {  # a private temporary directory for one run
   echo "$dir"
 }
 
-step "shared libraries, installed into a scratch prefix"
-build=build/c-api
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
-  -DTWIRLIX_TESTS=OFF -DTWIRLIX_BENCH=OFF -DTWIRLIX_TOOLS=OFF -DTWIRLIX_PACKAGES=OFF \
-  -DTWIRLIX_WERROR=ON >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+step "the release build's shared libraries, installed into a prefix of its own"
+twx_linux_install
+prefix=$twx_prefix
 libdir=$(dirname "$(find "$prefix" -name libtwirlix_c.so.1)")
 export LD_LIBRARY_PATH="$libdir"
 

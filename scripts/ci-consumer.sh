@@ -1,46 +1,37 @@
 #!/usr/bin/env bash
-# CI: Twirlix as a user gets it. Builds a release configured for /usr with shared libraries
-# (libraries, packages and tools; no tests or benchmarks), installs it into a scratch prefix,
-# checks each shared library's SONAME and that it exports its public face alone, compiles each
-# installed header alone, runs the installed programs and builds tests/consumer against that
-# prefix with find_package (the shared libraries), then with pkg-config alone; builds it once
-# more through add_subdirectory of this tree (the static ones); makes the three .debs and checks
-# what they hold and need, and lintian's verdict on them (scripts/check-deb.sh), then builds the
-# consumer against the unpacked .debs. Every consumer build runs the program.
+# CI: Twirlix as a user gets it, from the one release build configured for /usr with shared
+# libraries (scripts/lib.sh, twx_linux_install; scripts/ci-release.sh runs its tests) and its
+# install in a scratch prefix: checks each shared library's SONAME and that it exports its public
+# face alone, compiles each installed header alone, runs the installed programs and builds
+# tests/consumer against that prefix with find_package (the shared libraries), then with
+# pkg-config alone; builds it once more through add_subdirectory of this tree (the static ones);
+# makes the three .debs and checks what they hold and need, and lintian's verdict on them
+# (scripts/check-deb.sh), installs them beside Qt's development packages
+# (scripts/check-deb-install.sh, under CI), then builds the consumer against the unpacked .debs.
+# Every consumer build runs the program.
 #
 # TWIRLIX_JOBS sets the build's parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-jobs=${TWIRLIX_JOBS:-$(nproc)}
-build=build/consumer
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source scripts/lib.sh
+twx_name "consumer check"
+jobs=$twx_jobs
+twx_scratch
+work=$twx_scratch
 # The component keeps its stored picture in the user's temporary directory: here, a scratch one.
 mkdir -m 700 "$work/tmp"
 export TMPDIR="$work/tmp"
 
-step() { echo "== consumer check: $*"; }
+step() { twx_step "$@"; }
 
-# lintian judges the .debs (scripts/check-deb.sh).
-if ! dpkg -s lintian >/dev/null 2>&1; then
-  echo "installing: lintian" >&2
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq -o DPkg::Lock::Timeout=600
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=600 \
-    lintian >/dev/null
-fi
+twx_apt_install lintian  # it judges the .debs (scripts/check-deb.sh)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 
-step "release build for /usr, with shared libraries"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DBUILD_SHARED_LIBS=ON -DTWIRLIX_TESTS=OFF -DTWIRLIX_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
-
-step "installed into a scratch prefix"
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+step "the release build for /usr with shared libraries, installed into a prefix of its own"
+twx_linux_install
+build=$twx_release
+prefix=$twx_prefix
 
 shared_libraries() {  # the install's library folder
   local name file soname
@@ -79,11 +70,12 @@ consumer_cmake() {  # name, then the consumer's configure options
   ctest --test-dir "$work/$name" --output-on-failure
 }
 
+# Under their prefix, with the install's include folder alone on the path.
 step "each installed header compiles alone"
 headers=$(cd "$prefix/include/twirlix" && find . -name '*.h' | sed 's|^\./||' | sort)
 for header in $headers; do
-  echo "#include \"$header\"" | c++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror \
-    -I"$prefix/include/twirlix" -x c++ - || {
+  echo "#include <twirlix/$header>" | c++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror \
+    -I"$prefix/include" -x c++ - || {
     echo "the installed $header does not compile alone" >&2
     exit 1
   }
@@ -94,9 +86,9 @@ installed_programs() {  # the install's prefix
   "$1/bin/twirlix" render --size 64x48 --screen 160x120 --wdmin-create 8 --dobwd-create 8 \
     --wdmin-close 8 --dobwd-close 8 --out "$work/render.webp"
   # The designer finds the installed packages from its own place (the dynamic loader says which).
-  LD_DEBUG=files "$1/bin/designer" list 2>"$work/designer.trace"
+  LD_DEBUG=files "$1/bin/twirlix-designer" list 2>"$work/designer.trace"
   grep -q "file=$1/bin/\.\./lib.*/twirlix/PacTwirlixD7\.so" "$work/designer.trace" || {
-    echo "the designer in $1 did not load the package installed beside it" >&2
+    echo "twirlix-designer in $1 did not load the package installed beside it" >&2
     exit 1
   }
 }
@@ -125,6 +117,10 @@ c++ -std=c++20 -o "$work/pkg-config/twirlix_consumer" tests/consumer/consumer.cp
   $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs twirlix)
 links_shared "$work/pkg-config/twirlix_consumer"
 LD_LIBRARY_PATH="$prefix/lib/$multiarch" "$work/pkg-config/twirlix_consumer"
+# shellcheck disable=SC2046
+c++ -std=c++20 -o "$work/pkg-config/old_include_path" tests/consumer/old_include_path.cpp \
+  $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs twirlix)
+LD_LIBRARY_PATH="$prefix/lib/$multiarch" "$work/pkg-config/old_include_path"
 
 step "add_subdirectory of the source tree (static libraries)"
 consumer_cmake add_subdirectory -DTWIRLIX_SOURCE_DIR="$root"
@@ -134,6 +130,13 @@ rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 debs=("$build"/*.deb)
 scripts/check-deb.sh "${debs[@]}"
+# Installing them changes the system: under CI (a clean machine, as root) or when asked.
+if [ "${CI:-}" = true ] || [ -n "${TWIRLIX_INSTALL_DEBS:-}" ]; then
+  step "the .debs installed together beside Qt's development packages"
+  scripts/check-deb-install.sh "${debs[@]}"
+else
+  echo "consumer check: the .debs are not installed (CI=true or TWIRLIX_INSTALL_DEBS=1 does)"
+fi
 
 step "the .debs' libraries and programs, and find_package against them, unpacked"
 for deb in "${debs[@]}"; do

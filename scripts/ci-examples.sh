@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# CI: the programs in examples/, each a project of its own, built against an installed Twirlix
-# (find_package) and run. Builds a release of the library, installs it into a scratch prefix,
-# then for each example configures, builds and runs it:
+# CI: the programs in examples/, each a project of its own, built against the installed Twirlix
+# (find_package) and run: the one release build's install, with shared libraries (scripts/lib.sh,
+# twx_linux_install). For each example it configures, builds and runs it:
 #   hello        the README's small program, on the headless screen: its second showing plays
 #                both effects;
 #   gtk3-dialog  a GTK3 dialog on a private Xvfb (-displayfd), once under openbox (a reparenting
@@ -14,47 +14,29 @@
 # TWIRLIX_JOBS sets the build's parallelism (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=${TWIRLIX_JOBS:-$(nproc)}
-build=build/examples
-work=$(mktemp -d)
-started=()
-cleanup() {
-  local pid
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source scripts/lib.sh
+twx_name "examples"
+twx_scratch
+work=$twx_scratch
 # The examples keep their stored pictures in the user's temporary directory: here, a scratch one.
 mkdir -m 700 "$work/tmp"
 export TMPDIR="$work/tmp"
 
-step() { echo "== examples: $*"; }
+step() { twx_step "$@"; }
 
-step "release build, installed into a scratch prefix"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWIRLIX_TESTS=OFF \
-  -DTWIRLIX_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+step "the release build, installed into a prefix of its own"
+twx_linux_install
+prefix=$twx_prefix
+# The prefix is no folder the dynamic loader searches, and the libraries carry no search path
+# of their own (Debian forbids one): say where they are.
+LD_LIBRARY_PATH=$(dirname "$(find "$prefix" -name libtwirlix.so.1)")
+export LD_LIBRARY_PATH
 
 build_example() {  # name
   step "builds: $1"
   cmake -S "examples/$1" -B "$work/build-$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
-  cmake --build "$work/build-$1" -j "$jobs" >/dev/null
-}
-
-# Starts a private Xvfb; sets $display. Xvfb writes the number it took on the descriptor it is given.
-start_server() {
-  local fifo="$work/displayfd.$RANDOM"
-  mkfifo "$fifo"
-  Xvfb -displayfd 9 -screen 0 800x600x24 -nolisten tcp 9>"$fifo" &
-  started+=("$!")
-  local number
-  read -r -t 15 number <"$fifo" || { echo "Xvfb did not start" >&2; exit 1; }
-  rm -f "$fifo"
-  display=":$number"
+  cmake --build "$work/build-$1" -j "$twx_jobs" >/dev/null
 }
 
 # Waits until someone owns the selection ($2) on the display ($1), as a manager does once it runs;
@@ -75,13 +57,12 @@ start_manager() {
   local selection=$1
   shift
   for attempt in 1 2; do
-    DISPLAY=$display "$@" >"$work/manager.log" 2>&1 &
-    started+=("$!")
+    DISPLAY=$display twx_start_by_pid "$@" >"$work/manager.log" 2>&1
     owned_within "$display" "$selection" && return 0
     echo "no owner of $selection on $display (attempt $attempt); $1 said:" >&2
     cat "$work/manager.log" >&2
   done
-  exit 1
+  twx_fail "no manager on $display"
 }
 
 # The owner of a selection, through a one-line C program built once (no tool in the base
@@ -108,7 +89,8 @@ grep -Eq '^showing 2: [1-9][0-9]* opening frames, [1-9][0-9]* closing frames$' "
 build_example gtk3-dialog
 for desktop in openbox picom; do
   step "runs: gtk3-dialog under $desktop"
-  start_server
+  twx_start_xvfb 800x600x24
+  display=$twx_display
   case $desktop in
     openbox)
       start_manager WM_S0 openbox --sm-disable
@@ -120,5 +102,6 @@ for desktop in openbox picom; do
       ;;
   esac
   DISPLAY=$display GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$work/build-gtk3-dialog/gtk3-dialog" --check
+  twx_stop_xvfb  # its manager ends with it
 done
 step "all examples built and ran"

@@ -108,8 +108,8 @@ check_sdk() {  # SDK folder, triple
   local headers header
   headers=$(cd "$sdk/include/twirlix" && find . -name '*.h' | sed 's|^\./||' | sort)
   for header in $headers; do
-    echo "#include \"$header\"" | "$triple-g++-posix" -std=c++20 -fsyntax-only -Wall -Wextra \
-      -Werror -DTWIRLIX_SHARED_LIBS -I"$sdk/include/twirlix" -x c++ - ||
+    echo "#include <twirlix/$header>" | "$triple-g++-posix" -std=c++20 -fsyntax-only -Wall \
+      -Wextra -Werror -DTWIRLIX_SHARED_LIBS -I"$sdk/include" -x c++ - ||
       fail "$sdk: the installed $header does not compile alone with $triple-g++"
   done
   echo "$sdk: $(wc -w <<<"$headers") headers compile alone"

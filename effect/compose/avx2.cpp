@@ -35,7 +35,7 @@
 #include "effect/compose/kernels.h"
 #include "effect/compose/rows.h"
 
-#ifdef TWIRLIX_COMPOSE_AVX2
+#ifdef TWIRLIX_COMPOSE_X86_64
 
 #include <immintrin.h>
 

@@ -19,7 +19,7 @@
 #include "effect/compose/kernels.h"
 #include "effect/compose/rows.h"
 
-#ifdef TWIRLIX_COMPOSE_AVX512
+#ifdef TWIRLIX_COMPOSE_X86_64
 
 // GCC 12's AVX-512 intrinsics pass an undefined register where the instruction takes no source
 // to merge with, and GCC then warns of it as maybe uninitialized wherever they are inlined.

@@ -4,10 +4,10 @@
 
 #include "effect/compose/frame.h"
 
-#include <array>
 #include <atomic>
 #include <cstring>
 
+#include "effect/compose/kernel_table.h"
 #include "effect/compose/kernels.h"
 #include "platform/machine/x87_precision.h"
 
@@ -19,26 +19,6 @@
 
 namespace effect::compose {
 namespace {
-
-bool has_avx2_and_fma() {
-#ifdef TWIRLIX_COMPOSE_AVX2
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-  return false;
-#endif
-}
-
-// The processor's word and byte permutations and masks; the operating system must also keep the
-// mask and the upper halves of the wide registers, which __builtin_cpu_supports checks too.
-bool has_avx512() {
-#ifdef TWIRLIX_COMPOSE_AVX512
-  return has_avx2_and_fma() && __builtin_cpu_supports("avx512f") &&
-         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-         __builtin_cpu_supports("avx512vbmi");
-#else
-  return false;
-#endif
-}
 
 // The bytes of each row past its last pixel.
 void copy_pad_bytes(Bitmap24& output, const Bitmap24& background) {
@@ -62,60 +42,6 @@ void copy_background(Bitmap24& output, const Bitmap24& background) {
 }
 
 }  // namespace
-
-std::string_view kernel_name(Kernel kernel) {
-  switch (kernel) {
-    case Kernel::reference:
-      return "reference";
-    case Kernel::portable:
-      return "portable";
-    case Kernel::avx2:
-      return "avx2";
-    case Kernel::avx512:
-      return "avx512";
-  }
-  return "unknown";
-}
-
-std::span<const Kernel> all_kernels() {
-  static constexpr std::array<Kernel, 4> all{Kernel::reference, Kernel::portable, Kernel::avx2,
-                                             Kernel::avx512};
-  return all;
-}
-
-std::optional<Kernel> kernel_named(std::string_view name) {
-  for (const Kernel kernel : all_kernels()) {
-    if (kernel_name(kernel) == name) return kernel;
-  }
-  return std::nullopt;
-}
-
-bool kernel_available(Kernel kernel) {
-  switch (kernel) {
-    case Kernel::reference:
-    case Kernel::portable:
-      return true;
-    case Kernel::avx2:
-      return has_avx2_and_fma();
-    case Kernel::avx512:
-      return has_avx512();
-  }
-  return false;
-}
-
-std::span<const Kernel> available_kernels() {
-  // Each machine that runs one of them runs those before it too.
-  static const std::array<Kernel, 3> fast{Kernel::portable, Kernel::avx2, Kernel::avx512};
-  static const std::size_t count = kernel_available(Kernel::avx512) ? 3
-                                   : kernel_available(Kernel::avx2) ? 2
-                                                                    : 1;
-  return std::span<const Kernel>(fast.data(), count);
-}
-
-Kernel best_kernel() {
-  static const Kernel best = available_kernels().back();
-  return best;
-}
 
 namespace {
 
@@ -147,20 +73,8 @@ void place_frame(Kernel kernel, Bitmap24& output, const Bitmap24& frame, const F
     return;
   }
   if (place_quarter_turned(output, frame, plan)) return;
-#ifdef TWIRLIX_COMPOSE_AVX512
-  if (kernel == Kernel::avx512 && kernel_available(Kernel::avx512)) {
-    place_frame_avx512(output, frame, plan);
-    return;
-  }
-#endif
-#ifdef TWIRLIX_COMPOSE_AVX2
-  if (kernel == Kernel::avx2 && kernel_available(Kernel::avx2)) {
-    place_frame_avx2(output, frame, plan);
-    return;
-  }
-#endif
-  (void)kernel;
-  place_frame_portable(output, frame, plan);
+  const PlaceFrame place = kernel_available(kernel) ? kernel_row(kernel).place : nullptr;
+  (place != nullptr ? place : place_frame_portable)(output, frame, plan);
 }
 
 namespace {

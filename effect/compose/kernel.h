@@ -15,15 +15,16 @@ namespace effect::compose {
 
 enum class Kernel { reference, portable, avx2, avx512 };
 
-// "reference", "portable", "avx2", "avx512".
+// Its row's name: "reference", "portable", "avx2", "avx512".
 std::string_view kernel_name(Kernel kernel);
 // The kernel of that name, or nullopt for any other text.
 std::optional<Kernel> kernel_named(std::string_view name);
-// Every kernel by name, in the order above.
+// Every kernel by name, in the order above (the order of effect/compose/kernel_table.cpp).
 std::span<const Kernel> all_kernels();
 
 bool kernel_available(Kernel kernel);
-// The fast kernels this machine can run, the portable one first (the reference is always there).
+// The fast kernels this machine can run, in the table's order, the portable one first (the
+// reference is always there); the best is the last.
 std::span<const Kernel> available_kernels();
 Kernel best_kernel();
 

@@ -1,12 +1,13 @@
 // The fast kernels' working entry points: each places a planned frame's pixels over the output,
-// all giving the same bytes as the reference (effect/compose/kernel.h names them). Tests run each
-// available one against the reference.
+// all giving the same bytes as the reference (effect/compose/kernel_table.cpp lists them). Tests
+// run each available one against the reference.
 #pragma once
 
 #include "effect/Bitmap24.h"
 #include "effect/compose/geometry.h"
 #include "effect/compose/kernel.h"
 #include "effect/compose/plan.h"
+#include "platform/machine/cpu.h"
 
 namespace effect::compose {
 
@@ -24,11 +25,10 @@ bool place_quarter_turned(Bitmap24& output, const Bitmap24& frame, const FramePl
 // Whether an unturned frame overwrites every pixel of a width × height output, so that the
 // background under it need not be copied first (its pad bytes still must be).
 bool translation_covers(const FramePlan& plan, std::int64_t width, std::int64_t height);
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TWIRLIX_COMPOSE_AVX2 1
+#ifdef TWIRLIX_MACHINE_X86_64
+#define TWIRLIX_COMPOSE_X86_64 1
 void place_frame_avx2(Bitmap24& output, const Bitmap24& frame, const FramePlan& plan);
 // Leaves to the AVX2 kernel the frames where that one does better.
-#define TWIRLIX_COMPOSE_AVX512 1
 void place_frame_avx512(Bitmap24& output, const Bitmap24& frame, const FramePlan& plan);
 #endif
 

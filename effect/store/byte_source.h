@@ -1,7 +1,7 @@
 // ByteSource: where the raster reader takes its bytes from, one read at a time, as ReadFile gives
 // them: a read returns up to the bytes asked for, fewer only at the end (or on a failure), and 0
-// once nothing is left. The stored pair's reader (PairReader) reads an open file through it; tests, the fuzzer
-// and the benchmarks read memory.
+// once nothing is left. The stored pair's reader (PairReader) reads an open file through it; tests,
+// the fuzzer and the benchmarks read memory.
 #pragma once
 
 #include <cstddef>

@@ -24,6 +24,7 @@ bool stays_in_store(const std::string& name);
 // directory was found, so nothing is stored and nothing is found; never the current directory),
 // the name does not stay inside the directory, the joined path is longer than OpenFile takes, or it
 // holds a NUL, which would cut it short and name another file.
-TWIRLIX_EFFECT_API std::optional<std::string> pair_file_path(const std::string& temp_dir, const std::string& name);
+TWIRLIX_EFFECT_API std::optional<std::string> pair_file_path(const std::string& temp_dir,
+                                                             const std::string& name);
 
 }  // namespace effect::store

@@ -39,13 +39,6 @@ std::size_t PairFile::read(std::span<std::uint8_t> buffer) {
   return std::min<std::size_t>(done, bytes);
 }
 
-void PairFile::write(std::span<const std::uint8_t> bytes) {
-  if (!is_open()) return;
-  platform::DWORD done = 0;
-  platform::WriteFile(platform::file_handle(file_), bytes.data(),
-                      static_cast<platform::DWORD>(bytes.size()), &done, nullptr);
-}
-
 void PairFile::close() {
   if (!is_open()) return;
   platform::CloseHandle(platform::file_handle(std::exchange(file_, closed)));

@@ -32,8 +32,14 @@ class PairFile {
   bool is_open() const { return file_ != closed; }
   // One ReadFile into the front of `buffer`; the bytes it read (0 when not open or it fails).
   std::size_t read(std::span<std::uint8_t> buffer);
-  // One WriteFile of `bytes`; its result is not looked at.
-  void write(std::span<const std::uint8_t> bytes);
+  // One WriteFile of `bytes`; its result is not looked at. Inline, as the write lands in the
+  // file's buffer without a call when it fits (platform/win32.h).
+  void write(std::span<const std::uint8_t> bytes) {
+    if (!is_open()) return;
+    platform::DWORD done = 0;
+    platform::WriteFile(platform::file_handle(file_), bytes.data(),
+                        static_cast<platform::DWORD>(bytes.size()), &done, nullptr);
+  }
   void close();
 
  private:

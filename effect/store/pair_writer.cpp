@@ -3,15 +3,18 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "effect/dib_rows.h"
+#include "effect/form_edges.h"
 #include "effect/handle_guard.h"
 #include "effect/store/file_path.h"
 #include "effect/store/pair_file.h"
 #include "effect/store/raster_encoder.h"
 #include "effect/store/size_file.h"
 #include "platform/stored_pair.h"
+#include "platform/why_report.h"
 
 namespace {
 
@@ -83,10 +86,10 @@ class FormCapture {
 };
 
 // Each field of the raster file goes out in a write call of its own.
-class FileSink : public effect::store::RasterSink {
+class FileSink {
  public:
   explicit FileSink(effect::store::PairFile& file) : file_(file) {}
-  void write(std::span<const std::uint8_t> field) override { file_.write(field); }
+  void write(std::span<const std::uint8_t> field) { file_.write(field); }
 
  private:
   effect::store::PairFile& file_;
@@ -103,11 +106,16 @@ struct CreatedFiles {
   }
 };
 
+void stores_nothing(const std::string& why) {
+  platform::report_why("the closing stores nothing (the old pair stays): " + why);
+}
+
 }  // namespace
 
 namespace effect::store {
 
 void write_pair(const PairNames& names, const FormRect& form) {
+  if (!edges_fit_or_report(form, "storing the picture")) return;
   // Both files change as one: until the change is made, what is written is only staged, and a
   // reader finds the old pair (platform/stored_pair.h).
   platform::PairChange change(names.temp_dir);
@@ -122,6 +130,13 @@ void write_pair(const PairNames& names, const FormRect& form) {
   // Without a raster file there is nowhere to put the picture, so it is not taken, and the size
   // alone is not stored either: it would pair with another form's raster.
   bool stored = files.raster.is_open() && files.size.is_open();
+  if (!stored) {
+    stores_nothing(names.temp_dir.empty()
+                       ? "there is no private temporary directory to keep it in"
+                       : "the file '" +
+                             (files.raster.is_open() ? names.size_name : names.raster_name) +
+                             "' cannot be made in " + names.temp_dir);
+  }
   if (files.raster.is_open()) {
     FormCapture capture(form.width, form.height, form.left, form.top);
     const std::optional<Bitmap24> pixels = capture.read_pixels();
@@ -129,9 +144,16 @@ void write_pair(const PairNames& names, const FormRect& form) {
       // A picture with more runs than the count field can hold is not stored, rather than a
       // count that lies.
       FileSink sink(files.raster);
-      stored = encode_raster({pixels->data(), pixels->size_bytes()}, sink) && stored;
+      const bool encoded = encode_raster_to({pixels->data(), pixels->size_bytes()}, sink);
+      if (!encoded) stores_nothing("the picture has more runs than the raster's count can hold");
+      stored = encoded && stored;
     } else {
-      stored = false;  // no capture, nothing made up in its place: the old pair stays
+      // No capture, nothing made up in its place.
+      stores_nothing("the capture of the form's " + std::to_string(form.width) + " x " +
+                     std::to_string(form.height) + " rectangle at " + std::to_string(form.left) +
+                     "," + std::to_string(form.top) +
+                     " failed (the display lost, or no memory for the picture)");
+      stored = false;
     }
     capture.release();
   }

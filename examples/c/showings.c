@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include <twirlix/twirlix.h>
+#include <twirlix/version.h>
 
 enum { kLeft = 120, kTop = 90, kWidth = 160, kHeight = 120 };
 
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
   char value[64];
   int ok = 1;
 
-  printf("Twirlix %s\n", twirlix_version());
+  /* The library that runs may be newer than the headers the program was built with. */
+  printf("Twirlix %s (built with %s)\n", twirlix_version(), TWIRLIX_VERSION_STRING);
   if (argc > 1 && strcmp(argv[1], "x11") == 0 &&
       !check(twirlix_use_x11_display(NULL), "the X11 display"))
     return 1;

@@ -24,13 +24,13 @@
 #include <memory>
 #include <string>
 
-#include "component/TTwirlix.h"
-#include "component/forget_stored_pair.h"
-#include "effect/frame_event.h"
-#include "host/objects/TForm.h"
-#include "platform/display.h"
-#include "platform/win32.h"
-#include "platform/x11_display.h"
+#include <twirlix/component/TTwirlix.h>
+#include <twirlix/component/forget_stored_pair.h>
+#include <twirlix/effect/frame_event.h>
+#include <twirlix/host/objects/TForm.h>
+#include <twirlix/platform/display.h>
+#include <twirlix/platform/win32.h>
+#include <twirlix/platform/x11_display.h>
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>

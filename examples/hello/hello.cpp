@@ -3,9 +3,9 @@
 // the effects. It says how many frames each effect drew, so that a run can be checked.
 #include <cstdio>
 
-#include "component/TTwirlix.h"
-#include "effect/frame_event.h"
-#include "host/objects/TForm.h"
+#include <twirlix/component/TTwirlix.h>
+#include <twirlix/effect/frame_event.h>
+#include <twirlix/host/objects/TForm.h>
 
 int main() {
   host::TForm form(nullptr);

@@ -46,6 +46,7 @@ _signatures = {
     "twirlix_last_error": (_text, []),
     "twirlix_last_error_english": (_text, []),
     "twirlix_version": (_text, []),
+    "twirlix_use_display": (_status, [_text, _text]),
     "twirlix_use_headless_display": (_status, [ctypes.c_int, ctypes.c_int]),
     "twirlix_use_x11_display": (_status, [_text]),
     "twirlix_form_create": (_status, [ctypes.c_int] * 4 + [ctypes.POINTER(_handle)]),

@@ -18,10 +18,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "component/TTwirlix.h"
-#include "host/objects/TForm.h"
-#include "platform/display.h"
-#include "platform/surface.h"
+#include <twirlix/component/TTwirlix.h>
+#include <twirlix/host/objects/TForm.h>
+#include <twirlix/platform/display.h>
+#include <twirlix/platform/surface.h>
 
 namespace {
 

@@ -45,6 +45,17 @@ int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
   return current_presenter()->present(MessageDlgCall{msg, type, buttons, help_ctx});
 }
 
+void MessageDlgFollowUp(const std::string& line) {
+#ifdef _WIN32
+  (void)line;
+#else
+  if (current_presenter() != &default_presenter()) return;
+  const std::string text = line + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+#endif
+}
+
 MessagePresenterScope::MessagePresenterScope(MessagePresenter& presenter)
     : previous_(current_presenter()) {
   current_presenter() = &presenter;

@@ -77,6 +77,12 @@ class TWIRLIX_HOST_API MessagePresenter {
 TWIRLIX_HOST_API int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
                                 int help_ctx);
 
+// A line of UTF-8 text after the message just shown, for a reader the message's own language
+// does not serve: written on a line of its own to standard error where the default presenter
+// shows messages there (not on Windows, where the message is a box); nothing while another
+// presenter is in place, which chose how messages are shown.
+TWIRLIX_HOST_API void MessageDlgFollowUp(const std::string& line);
+
 // Puts a presenter in place for a scope and the previous one back at its end. The presenter must
 // outlive the scope.
 class TWIRLIX_HOST_API MessagePresenterScope {

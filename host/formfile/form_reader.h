@@ -21,8 +21,8 @@
 #include <string_view>
 
 #include "host/api.h"
-#include "host/formfile/filer_error.h"
 #include "host/objects/TForm.h"
+#include "host/objects/filer_error.h"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "host/formfile/filer_error.h"
+#include "host/objects/filer_error.h"
 #include "host/objects/identifier.h"
 
 namespace host {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "host/api.h"
-#include "host/formfile/filer_error.h"
 #include "host/objects/TForm.h"
+#include "host/objects/filer_error.h"
 
 namespace host {
 

@@ -89,6 +89,7 @@ bool TForm::AdoptWindow(std::uint64_t native_id) {
   window_ = window;
   display_ = &display;
   adopted_ = true;
+  adopted_id_ = native_id;
   last_read_ = platform::Rect{left_, top_, width_, height_};
   const platform::Rect now = bounds();
   left_ = now.left;
@@ -96,6 +97,23 @@ bool TForm::AdoptWindow(std::uint64_t native_id) {
   width_ = now.width;
   height_ = now.height;
   return true;
+}
+
+std::string TForm::AdoptedWindowLost() const {
+  if (!adopted_) return {};
+  const platform::Display* display = live_display();
+  const std::string window = "the form's window " + std::to_string(adopted_id_);
+  if (display == nullptr) return window + " belongs to a display that is no longer the current one";
+  const platform::Rect now = display->window_bounds(window_);
+  if (now.width > 0 && now.height > 0) return {};
+  return window +
+         " is gone: destroyed, or made anew by its toolkit under another id (adopt the window "
+         "the toolkit shows, once it is shown or realized for good)";
+}
+
+bool TForm::ProgramTracksVisibility() const {
+  const platform::Display* display = live_display();
+  return adopted_ && display != nullptr && display->program_tracks_visibility(window_);
 }
 
 void TForm::Show() {

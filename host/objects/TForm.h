@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "host/api.h"
 #include "host/objects/TComponent.h"
@@ -53,6 +54,15 @@ class TWIRLIX_HOST_API TForm : public TComponent {
   // one.
   bool AdoptWindow(std::uint64_t native_id);
 
+  bool Adopted() const { return adopted_; }
+  // Why an adopted window can no longer be played over, or empty while it can: its display no
+  // longer finds it (destroyed, or made anew by its toolkit under another id), or that display
+  // is no longer the current one. The form then keeps the rectangle it last read.
+  std::string AdoptedWindowLost() const;
+  // An adopted window whose program keeps its own record of whether it shows it (a toolkit's on
+  // X11): only that program may hide it.
+  bool ProgramTracksVisibility() const;
+
   void Show();  // makes the window if needed, paints it and brings it to the top
   void Hide();
   bool Visible() const;
@@ -76,6 +86,7 @@ class TWIRLIX_HOST_API TForm : public TComponent {
   platform::HWND window_ = nullptr;
   platform::Display* display_ = nullptr;
   bool adopted_ = false;
+  std::uint64_t adopted_id_ = 0;      // the id its window system gives the adopted window
   mutable platform::Rect last_read_;  // an adopted window's rectangle as last read
 };
 

@@ -121,7 +121,6 @@ class TWIRLIX_HOST_API PackageLoader {
   PackageLoader& operator=(const PackageLoader&) = delete;
 
   int generation() const { return generation_; }
-  const std::vector<std::string>& provided() const { return provided_; }
 
   // Loads, checks, initialises and registers; raises EPackageError (see above).
   const LoadedPackage& load(const std::filesystem::path& file);

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "host/objects/class_registry.h"
-#include "host/formfile/filer_error.h"
+#include "host/objects/filer_error.h"
 
 namespace host {
 

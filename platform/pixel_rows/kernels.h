@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/machine/cpu.h"
 #include "platform/pixel_rows/rows.h"
 
 namespace platform::pixel_rows {
@@ -14,7 +15,7 @@ void portable_to_words(WordOrder order, const std::uint8_t* pixels, std::uint8_t
 void portable_to_pixels(WordOrder order, const std::uint8_t* words, std::uint8_t* pixels,
                         std::size_t count);
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#ifdef TWIRLIX_MACHINE_X86_64
 #define TWIRLIX_PIXEL_ROWS_X86 1
 void ssse3_to_words(const std::uint8_t* pixels, std::uint8_t* words, std::size_t count);
 void ssse3_to_pixels(const std::uint8_t* words, std::uint8_t* pixels, std::size_t count);

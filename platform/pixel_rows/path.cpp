@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/machine/cpu.h"
+#include "platform/machine/runnable.h"
 #include "platform/pixel_rows/kernels.h"
 
 namespace platform::pixel_rows {
@@ -14,9 +16,9 @@ bool processor_has(RowPath path) {
     case RowPath::portable:
       return true;
     case RowPath::ssse3:
-      return __builtin_cpu_supports("ssse3");
+      return machine::cpu().ssse3;
     case RowPath::avx2:
-      return __builtin_cpu_supports("avx2");
+      return machine::cpu().avx2;
   }
   return false;
 #else
@@ -26,20 +28,8 @@ bool processor_has(RowPath path) {
 
 constexpr std::array<RowPath, 3> every_path{RowPath::portable, RowPath::ssse3, RowPath::avx2};
 
-struct Available {
-  std::array<RowPath, every_path.size()> paths{};
-  std::size_t count = 0;
-};
-
-// Asked of the processor once: the answers cannot change while the program runs.
-const Available& available() {
-  static const Available found = [] {
-    Available result;
-    for (const RowPath path : every_path) {
-      if (processor_has(path)) result.paths[result.count++] = path;
-    }
-    return result;
-  }();
+const machine::Runnable<RowPath, every_path.size()>& runnable() {
+  static const machine::Runnable<RowPath, every_path.size()> found(every_path, processor_has);
   return found;
 }
 
@@ -69,8 +59,7 @@ bool row_path_available(RowPath path) {
 }
 
 std::span<const RowPath> available_row_paths() {
-  const Available& found = available();
-  return std::span<const RowPath>(found.paths.data(), found.count);
+  return runnable().ways();
 }
 
 RowPath best_row_path() {

@@ -61,6 +61,10 @@ PairChange::~PairChange() {
   state_->dir->unlock();
 }
 
+bool PairChange::lock() {
+  return state_->locked;
+}
+
 bool PairChange::locked() const {
   return state_->locked;
 }
@@ -106,6 +110,14 @@ PairRead::~PairRead() {
 
 bool PairRead::locked() const {
   return state_->locked;
+}
+
+std::string describe_pending_change(const std::string& store, bool& damaged) {
+  damaged = false;
+  std::optional<StoreDirectory> dir = open_store(store);
+  if (!dir || !dir->has_journal()) return {};
+  return "the store's directory .twirlix-pair holds the journal of a change that was cut off: "
+         "the next reader or writer finishes it";
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // must come back as an error and leave nothing behind.
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "tests/capi/capi_fixture.h"
@@ -31,8 +32,13 @@ TEST_F(CApiTest, PlaysNothingTheFirstTimeThenBothEffectsAtTheStoredSize) {
   FrameLog log;
   ASSERT_EQ(twirlix_set_frame_listener(tw_, &log_frame, &log), TWIRLIX_OK);
 
+  ASSERT_EQ(twirlix_forget_why(), TWIRLIX_OK);
+  EXPECT_STREQ(twirlix_last_why(), "");
   ASSERT_EQ(twirlix_rotate_create(tw_), TWIRLIX_OK);  // no stored picture yet
   EXPECT_EQ(effect_done(tw_), 0);
+  EXPECT_NE(std::string(twirlix_last_why()).find("the opening plays nothing: no stored pair yet"),
+            std::string::npos)
+      << twirlix_last_why();
   ASSERT_EQ(twirlix_form_show(form_), TWIRLIX_OK);
   ASSERT_EQ(twirlix_rotate_closes(tw_), TWIRLIX_OK);  // stores it, plays no closing
   EXPECT_TRUE(log.frames.empty());

@@ -89,10 +89,61 @@ TEST_F(CApiTest, TheDisplayIsChosenBeforeFormsAreMade) {
   EXPECT_EQ(width, 320);
 }
 
+TEST_F(CApiTest, NoDisplayIsChosenWhileFormsAreMade) {
+  EXPECT_EQ(twirlix_use_display("headless", "200x100"), TWIRLIX_BUSY);
+  EXPECT_EQ(twirlix_use_display("headless", nullptr), TWIRLIX_BUSY);
+  int width = 0;
+  ASSERT_EQ(twirlix_screen_size(&width, nullptr), TWIRLIX_OK);
+  EXPECT_EQ(width, 320);
+}
+
+// By name, with no form made: each case the status and the message it leaves.
+struct UseDisplayCase {
+  const char* name;
+  const char* options;
+  twirlix_status status;
+  std::string message;
+};
+
+TEST(CApiDisplays, ADisplayIsChosenByNameWithItsOwnOptions) {
+  const UseDisplayCase cases[] = {
+      {"headless", "200x100", TWIRLIX_OK, ""},
+      {"headless", nullptr, TWIRLIX_OK, ""},
+      {"headless", "", TWIRLIX_OK, ""},
+      {"headless", "200", TWIRLIX_BAD_ARGUMENT,
+       "a headless screen is 1 to 32768 pixels a side, given as WIDTHxHEIGHT, not '200'"},
+      {"wayland", nullptr, TWIRLIX_NO_DISPLAY, "no display is named 'wayland'"},
+      {"desktop", nullptr, TWIRLIX_NO_DISPLAY, "only Windows has the desktop display"},
+      {nullptr, nullptr, TWIRLIX_BAD_ARGUMENT, ""},
+  };
+  for (const UseDisplayCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name != nullptr ? c.name : "(null)") + " " +
+                 (c.options != nullptr ? c.options : "(null)"));
+    EXPECT_EQ(twirlix_use_display(c.name, c.options), c.status);
+    if (c.name != nullptr) {
+      EXPECT_EQ(std::string(twirlix_last_error()), c.message);
+    }
+  }
+  int width = 0;
+  int height = 0;
+  ASSERT_EQ(twirlix_screen_size(&width, &height), TWIRLIX_OK);
+  EXPECT_EQ(width, 1024);  // the last one made: the default size
+  EXPECT_EQ(height, 768);
+  ASSERT_EQ(twirlix_use_headless_display(200, 100), TWIRLIX_OK);
+  ASSERT_EQ(twirlix_screen_size(&width, &height), TWIRLIX_OK);
+  EXPECT_EQ(width, 200);
+  EXPECT_EQ(height, 100);
+}
+
 TEST_F(CApiTest, AWindowThatIsNotThereIsNotAdopted) {
   twirlix_form* form = nullptr;
   EXPECT_EQ(twirlix_form_adopt(0x1234, &form), TWIRLIX_NO_WINDOW);  // headless adopts none
   EXPECT_EQ(form, nullptr);
+  // The cause, as a user who forgot to choose the X11 display first needs it.
+  EXPECT_NE(std::string(twirlix_last_error()).find("choose the X11 display before adopting"),
+            std::string::npos)
+      << twirlix_last_error();
+  EXPECT_EQ(twirlix_form_adopt(0, &form), TWIRLIX_NO_WINDOW);
 }
 
 TEST(CApiVersion, IsTheProjectsVersion) {

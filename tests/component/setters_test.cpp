@@ -104,6 +104,25 @@ TEST_F(ComponentTest, MessagesAreWindows1251Bytes) {
             "\xF0\xE0\xE2\xED\xFF\xF2\xFC\xF1\xFF 0");
 }
 
+#ifndef _WIN32  // the default presenter writes on standard error; on Windows it is a box
+// With no presenter of its own in place, a program sees the component's message, then the same
+// in English, each on a line of its own.
+TEST(SetterRefusalTest, TheMessageIsFollowedByAnEnglishLine) {
+  const platform::DisplayScope display(platform::make_headless_display(640, 480));
+  host::TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  TTwirlix t(&form);
+  ::testing::internal::CaptureStderr();
+  t.SetDobwdCreate(0);
+  t.SetFileNamesize("");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            utf8(u8"Свойство DobwdCreate не может равняться 0\n") +
+                "Property DobwdCreate cannot equal 0\n" +
+                utf8(u8"Свойство FileNamesize не может быть nil\n") +
+                "Property FileNamesize cannot be nil (empty)\n");
+}
+#endif
+
 TEST_F(ComponentTest, AcceptsWhatNoTestRefuses) {
   TTwirlix t(&form_);
   t.SetDobwdCreate(1000);  // equal to WdminCreate

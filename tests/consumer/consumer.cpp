@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "component/TTwirlix.h"
-#include "host/objects/TForm.h"
-#include "platform/display.h"
-#include "platform/surface.h"
+#include <twirlix/component/TTwirlix.h>
+#include <twirlix/host/objects/TForm.h>
+#include <twirlix/platform/display.h>
+#include <twirlix/platform/surface.h>
 
 namespace {
 

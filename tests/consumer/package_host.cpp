@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "host/objects/TObject.h"
-#include "host/packages/package_loader.h"
+#include <twirlix/host/objects/TObject.h>
+#include <twirlix/host/packages/package_loader.h>
 
 int main(int argc, char** argv) {
   if (argc != 2) {

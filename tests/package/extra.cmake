@@ -41,13 +41,15 @@ foreach(generation 7 6 5)
                    -P ${CMAKE_CURRENT_LIST_DIR}/check_exports.cmake)
 endforeach()
 # The check itself, on a library that exports everything it holds (a fixture built the default
-# way): it names what is beyond the package's exports.
+# way): it names what is beyond the package's exports. The name looked for is one the fixture
+# defines itself (a module's Register), which every build exports; an inline function of the
+# host's, such as a constructor, is compiled into the fixture in a debug build only.
 add_test(NAME PackageExports.TheCheckNamesWhatALibraryExportsBeyondThePackages
          COMMAND ${CMAKE_COMMAND} -DTOOL=${TWIRLIX_NM} -DLIBRARY=$<TARGET_FILE:FixtureGood>
                  -DGENERATION=7 -DNM=${TWIRLIX_NM} -DCOMPONENT=$<TARGET_FILE:twirlix>
                  -P ${CMAKE_CURRENT_LIST_DIR}/check_exports.cmake)
 set_tests_properties(PackageExports.TheCheckNamesWhatALibraryExportsBeyondThePackages PROPERTIES
-  PASS_REGULAR_EXPRESSION "beyond[ \n]+the[ \n]+package's:.*_ZN4host10TComponentC1EPS0_.*missing: _ZN9Twirlixd78RegisterEv.* _ZN8TTwirlix13Rotate_CreateEv")
+  PASS_REGULAR_EXPRESSION "beyond[ \n]+the[ \n]+package's:.*_ZN14FixtureWidgets8RegisterEv.*missing: _ZN9Twirlixd78RegisterEv.* _ZN8TTwirlix13Rotate_CreateEv")
 
 # The packages driven from plain C through their entry points alone: registered, freed and
 # registered again in a host that stays (tests/package/register_from_c.c), and two generations

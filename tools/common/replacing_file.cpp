@@ -12,8 +12,8 @@
 #include <cstring>
 #include <memory>
 
-#include "tools/common/file_kind.h"
 #include "platform/stale_files.h"
+#include "tools/common/file_kind.h"
 #include "tools/common/tool_error.h"
 
 namespace tools::common {
@@ -33,8 +33,12 @@ std::string base_name_of(const std::string& path) {
 constexpr std::size_t kRandomLetters = 8;
 
 // What every temporary name beside `path` starts with, its directory aside: ".name.".
+// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about "." + std::string.
 std::string temporary_prefix(const std::string& path) {
-  return "." + base_name_of(path).substr(0, 200) + ".";
+  std::string prefix = ".";
+  prefix.append(base_name_of(path), 0, 200);
+  prefix += '.';
+  return prefix;
 }
 
 // A random name beside `path`: "dir/.name.XXXXXXXX", short enough for any file system's names.
@@ -82,7 +86,8 @@ ReplacingFile::ReplacingFile(std::string target) : target_(std::move(target)) {
   }
 
   // What writers killed before they were done left here (their locks are gone with them).
-  platform::remove_stale_temporaries(directory_of(replaced_), temporary_prefix(replaced_), kRandomLetters);
+  platform::remove_stale_temporaries(directory_of(replaced_), temporary_prefix(replaced_),
+                                     kRandomLetters);
   make_temporary(mode);
   if (replaces_existing_) {
     // The replacement keeps what the old file had; open() took the umask off the bits, and a

@@ -1,6 +1,6 @@
-// designer: a small command-line form designer. It installs packages into a host of generation 7,
-// 6 or 5, shows what they put on the palette, draws a palette bitmap enlarged to a PNG, and writes
-// and reads form files holding a component.
+// twirlix-designer: a small command-line form designer. It installs packages into a host of
+// generation 7, 6 or 5, shows what they put on the palette, draws a palette bitmap enlarged to
+// a PNG, and writes and reads form files holding a component.
 
 #include <algorithm>
 #include <array>
@@ -25,28 +25,28 @@ namespace {
 
 constexpr std::array<Command, 6> commands = {{
     {"install", "install packages and show what each offers",
-     "usage: designer install PACKAGE.so...\n"
+     "usage: twirlix-designer install PACKAGE.so...\n"
      "Loads each package into the host, runs its Register procedures and shows its name,\n"
      "description, required packages, modules, options, version and what it registered.\n",
      run_install},
     {"list", "list the installed packages with their descriptions",
-     "usage: designer [--package FILE]... list\n"
+     "usage: twirlix-designer [--package FILE]... list\n"
      "One line per installed package: its name and its description.\n",
      run_list},
     {"palette", "show the palette pages and their items",
-     "usage: designer [--package FILE]... palette\n"
+     "usage: twirlix-designer [--package FILE]... palette\n"
      "Each page of the component palette, then its components with their palette bitmap and\n"
      "the package that registered them.\n",
      run_palette},
     {"bitmap", "draw a palette bitmap enlarged to a PNG",
-     "usage: designer bitmap NAME --out FILE.png [--scale N]\n"
+     "usage: twirlix-designer bitmap NAME --out FILE.png [--scale N]\n"
      "NAME is a component class (TTwirlix) or a bitmap resource (TTWIRLIX). Each pixel\n"
      "becomes an N x N square (1 to 64, default 8).\n",
      run_bitmap},
     {"new-form", "write a form file holding a component",
-     "usage: designer new-form --out FILE [--name Form1] [--left X] [--top Y]\n"
-     "                         [--width 640] [--height 480] [--component TTwirlix]\n"
-     "                         [--component-name Twirlix1] [--set PROPERTY=VALUE]...\n"
+     "usage: twirlix-designer new-form --out FILE [--name Form1] [--left X] [--top Y]\n"
+     "                                 [--width 640] [--height 480] [--component TTwirlix]\n"
+     "                                 [--component-name Twirlix1] [--set PROPERTY=VALUE]...\n"
      "Makes a form of that geometry with one component on it, assigns each --set value\n"
      "through the component's published setter, in the order given, and writes the form file\n"
      "with every published property. Text values may be given plain (Rastr.rrr) or as\n"
@@ -54,7 +54,7 @@ constexpr std::array<Command, 6> commands = {{
      "then in English, and nothing is written (exit status 2).\n",
      run_new_form},
     {"read-form", "read a form file and show the values it loads",
-     "usage: designer read-form FILE\n"
+     "usage: twirlix-designer read-form FILE\n"
      "Reads the form file, assigning the stored values through the published setters in\n"
      "their table order, and prints the form with the values its components hold afterwards.\n"
      "A stored value a setter refuses is reported on standard error with the setter's message,\n"
@@ -64,9 +64,9 @@ constexpr std::array<Command, 6> commands = {{
 
 std::string main_help() {
   std::string text =
-      "usage: designer [--generation 7|6|5] [--package FILE]... COMMAND [ARGS]\n"
-      "       designer COMMAND --help\n"
-      "       designer --version\n\n"
+      "usage: twirlix-designer [--generation 7|6|5] [--package FILE]... COMMAND [ARGS]\n"
+      "       twirlix-designer COMMAND --help\n"
+      "       twirlix-designer --version\n\n"
       "A command-line form designer. Every run starts a host of the given generation\n"
       "(default 7) and installs the packages named with --package; without one it installs\n"
       "PacTwirlixD<generation>.so from beside the designer or from where it was built.\n\n"
@@ -79,9 +79,9 @@ std::string main_help() {
       "\nExit status: 0 on success, 1 when a package, a file or an output cannot be used, 2 for\n"
       "a wrong command line or a value a setter refuses.\n\n"
       "examples:\n"
-      "  designer new-form --out form.dfm --width 320 --height 240 --set WdminCreate=8 \\\n"
+      "  twirlix-designer new-form --out form.dfm --width 320 --height 240 --set WdminCreate=8 \\\n"
       "      --set DobwdCreate=8 --set WdminClose=8 --set DobwdClose=8\n"
-      "  designer read-form form.dfm\n";
+      "  twirlix-designer read-form form.dfm\n";
   return text;
 }
 
@@ -94,7 +94,7 @@ const Command* find_command(std::string_view name) {
 int run(std::vector<std::string> words) {
   ArgumentList arguments(std::move(words));
   if (arguments.take_flag("--version")) {
-    std::cout << tools::common::version_text("designer");
+    std::cout << tools::common::version_text("twirlix-designer");
     return 0;
   }
   const bool help = arguments.take_flag("--help") || arguments.take_flag("-h");
@@ -108,7 +108,7 @@ int run(std::vector<std::string> words) {
       std::cout << main_help();
       return 0;
     }
-    throw tools::common::usage_error(remaining.empty() ? "no command given; see designer --help"
+    throw tools::common::usage_error(remaining.empty() ? "no command given; see twirlix-designer --help"
                                                        : "unknown option " + remaining.front());
   }
   const std::string name = remaining.front();
@@ -119,7 +119,7 @@ int run(std::vector<std::string> words) {
   }
   const Command* command = find_command(name);
   if (command == nullptr)
-    throw tools::common::usage_error("unknown command " + name + "; see designer --help");
+    throw tools::common::usage_error("unknown command " + name + "; see twirlix-designer --help");
   if (help) {
     std::cout << command->usage;
     return 0;

@@ -1,5 +1,7 @@
 #include "tools/play_windows/options.h"
 
+#include <cstdint>
+
 #include "tools/common/tool_error.h"
 
 namespace tools::play_windows {
@@ -12,14 +14,14 @@ constexpr int kLargestSide = 4096;
 // turn and a short pause after each frame.
 tools::common::PropertyValues default_properties() {
   tools::common::PropertyValues values;
-  values.wdmin_create = 16;
-  values.dobwd_create = 6;
-  values.dobyg_create = 0.12;
-  values.dobsleep_create = 10;
-  values.wdmin_close = 16;
-  values.dobwd_close = 6;
-  values.dobyg_close = 0.12;
-  values.dobsleep_close = 10;
+  values.given = {{"WdminCreate", std::uint16_t{16}},
+                  {"DobwdCreate", std::int32_t{6}},
+                  {"DobygCreate", 0.12},
+                  {"DobsleepCreate", std::uint32_t{10}},
+                  {"WdminClose", std::uint16_t{16}},
+                  {"DobwdClose", std::int32_t{6}},
+                  {"DobygClose", 0.12},
+                  {"DobsleepClose", std::uint32_t{10}}};
   return values;
 }
 
@@ -27,24 +29,12 @@ tools::common::PropertyValues default_properties() {
 // order of the property table, so that a default never stands in the way of a value given.
 tools::common::PropertyValues over_defaults(const tools::common::PropertyValues& given) {
   tools::common::PropertyValues values = default_properties();
-  const auto take = [](auto& value, const auto& over) {
-    if (over) value = over;
-  };
-  take(values.wdmin_create, given.wdmin_create);
-  take(values.dobwd_create, given.dobwd_create);
-  take(values.dobyg_create, given.dobyg_create);
-  take(values.dobsleep_create, given.dobsleep_create);
-  take(values.wdmin_close, given.wdmin_close);
-  take(values.dobwd_close, given.dobwd_close);
-  take(values.dobyg_close, given.dobyg_close);
-  take(values.dobsleep_close, given.dobsleep_close);
-  take(values.file_namerastr, given.file_namerastr);
-  take(values.file_namesize, given.file_namesize);
+  for (const auto& [property, value] : given.given) values.given.insert_or_assign(property, value);
   values.turns = given.turns;
   // --turns sets the turns per frame itself (and the closing's, unless that one is given).
   if (given.turns) {
-    values.dobyg_create.reset();
-    if (!given.dobyg_close) values.dobyg_close.reset();
+    values.given.erase("DobygCreate");
+    if (!given.given.contains("DobygClose")) values.given.erase("DobygClose");
   }
   return values;
 }

@@ -1,11 +1,12 @@
 // The displays of our own layer, in one table: a display is one folder under displays/ that
 // defines its two functions below, and one row here. The first display this build can give is
 // the default: a program that puts no display in place draws on a headless screen.
-#include <stdexcept>
-#include <string>
+#include <memory>
+#include <span>
+#include <string_view>
 
 #include "platform/default_display.h"
-#include "platform/layer.h"
+#include "platform/display_rows.h"
 
 namespace platform::layer {
 
@@ -22,54 +23,29 @@ std::unique_ptr<Display> make(const DisplayRequest& request);
 
 namespace {
 
-struct DisplayEntry {
-  std::string_view name;
-  std::string_view (*unavailable)();
-  std::unique_ptr<Display> (*make)(const DisplayRequest& request);
-};
-
-constexpr DisplayEntry display_table[] = {
-    {"headless", headless::unavailable, headless::make},
-    {"x11", x11::unavailable, x11::make},
-};
-
-const DisplayEntry* find_entry(std::string_view name) {
-  for (const DisplayEntry& entry : display_table) {
-    if (entry.name == name) return &entry;
-  }
-  return nullptr;
+// Named so that a program asking for it on Linux learns why it has none.
+std::string_view desktop_unavailable() {
+  return "only Windows has the desktop display";
 }
+
+constexpr DisplayRow display_table[] = {
+    {"headless", headless::unavailable, headless::make, ""},
+    {"x11", x11::unavailable, x11::make, "DISPLAY"},
+    {"desktop", desktop_unavailable, nullptr, ""},
+};
 
 }  // namespace
 }  // namespace platform::layer
 
 namespace platform {
 
-std::vector<std::string_view> display_names() {
-  std::vector<std::string_view> names;
-  for (const layer::DisplayEntry& entry : layer::display_table) names.push_back(entry.name);
-  return names;
-}
-
-std::string display_unavailable(std::string_view name) {
-  const layer::DisplayEntry* entry = layer::find_entry(name);
-  if (entry == nullptr) return "no display is named '" + std::string(name) + "'";
-  return std::string(entry->unavailable());
-}
-
-std::unique_ptr<Display> make_display(std::string_view name, const DisplayRequest& request) {
-  const layer::DisplayEntry* entry = layer::find_entry(name);
-  if (entry == nullptr) {
-    throw std::invalid_argument("no display is named '" + std::string(name) + "'");
-  }
-  const std::string_view why_not = entry->unavailable();
-  if (!why_not.empty()) throw std::runtime_error(std::string(why_not));
-  return entry->make(request);
+std::span<const DisplayRow> display_rows() {
+  return layer::display_table;
 }
 
 std::unique_ptr<Display> make_default_display() {
-  for (const layer::DisplayEntry& entry : layer::display_table) {
-    if (entry.unavailable().empty()) return entry.make(DisplayRequest{});
+  for (const DisplayRow& row : display_rows()) {
+    if (row.unavailable().empty()) return row.make(DisplayRequest{std::string(row.name), {}});
   }
   return nullptr;  // unreachable: the headless display is always built
 }

@@ -1,21 +1,33 @@
-// BufferedFile: an open file with a buffer in user space, for reading or for writing, so that many
-// small reads or writes cost few system calls. Once a write fails the file stays failed: later
-// writes and the final close report failure, so no lost byte goes unnoticed. A file that replaces
-// another (FileReplacement) takes the target's place at close only when nothing failed.
+// BufferedFile: an open file with a buffer in user space (platform/files/file_buffer.h), for
+// reading or for writing. A file that replaces another (FileReplacement) takes the target's place
+// at close only when nothing failed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "platform/files/file_buffer.h"
 #include "platform/layer/files/file_replacement.h"
 #include "platform/layer/files/unique_fd.h"
 
 namespace platform::layer {
 
+// A descriptor's raw calls, which the buffer makes: a signal never cuts them short.
+class RawFd {
+ public:
+  explicit RawFd(UniqueFd fd) : fd_(std::move(fd)) {}
+  bool valid() const { return fd_.valid(); }
+  bool close() { return fd_.close(); }
+  bool read_some(std::uint8_t* bytes, std::size_t count, std::size_t& got);
+  bool write_all(const std::uint8_t* bytes, std::size_t count);
+
+ private:
+  UniqueFd fd_;
+};
+
 class BufferedFile {
  public:
-  enum class Access { read, write };
+  using Access = files::Access;
 
   BufferedFile(UniqueFd fd, Access access);
   // Writes the replacement's temporary file.
@@ -26,28 +38,20 @@ class BufferedFile {
   // as an interrupted write must leave the old file.
   ~BufferedFile();
 
-  // Up to `bytes` bytes; fewer only at the end of the file. False on an error or a file not
-  // opened for reading; `done` tells how many bytes reached `buffer`.
-  bool read(void* buffer, std::size_t bytes, std::size_t& done);
-  // All bytes or failure.
-  bool write(const void* buffer, std::size_t bytes);
+  bool read(void* buffer, std::size_t bytes, std::size_t& done) {
+    return buffer_.read(buffer, bytes, done);
+  }
+  bool write(const void* buffer, std::size_t bytes) { return buffer_.write(buffer, bytes); }
+  FileWriteRoom& write_room() { return buffer_.room(); }
   // Flushes and closes; true only when every byte written reached the file (and, for a
   // replacement, the file took the target's place).
   bool close();
 
-  static constexpr std::size_t buffer_size = 64 * 1024;
+  static constexpr std::size_t buffer_size = files::FileBuffer<RawFd>::buffer_size;
 
  private:
-  bool flush();
-  bool fill();
-
-  UniqueFd fd_;
-  Access access_;
+  files::FileBuffer<RawFd> buffer_;
   FileReplacement replacement_;
-  bool failed_ = false;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t used_ = 0;  // bytes in the buffer: waiting to be written, or read ahead
-  std::size_t next_ = 0;  // reading: the first byte not yet handed out
 };
 
 }  // namespace platform::layer

@@ -95,7 +95,7 @@ FileReplacement FileReplacement::start(const std::string& target) {
   // the file; without a descriptor to spare it lasts only as long as that one.
   replacement.lock_ = UniqueFd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
   replacement.temp_ = std::move(temp);
-  replacement.fd_ = std::move(fd);
+  replacement.file_ = std::move(fd);
   return replacement;
 }
 
@@ -103,17 +103,9 @@ FileReplacement FileReplacement::stage(const std::string& target,
                                        std::shared_ptr<PairStaging> staging) {
   FileReplacement replacement;
   if (target.empty() || target.back() == '/' || !replaceable_target(target)) return replacement;
-  // The staged file lies in the store's own directory; the target's must be there as well, as it
-  // would have to be for a file made beside the target.
-  const std::size_t slash = target.rfind('/');
-  struct stat dir {};
-  if (slash != std::string::npos && slash > 0) {
-    if (::stat(target.substr(0, slash).c_str(), &dir) != 0) return replacement;
-    if (!S_ISDIR(dir.st_mode)) {
-      errno = ENOTDIR;
-      return replacement;
-    }
-  }
+  // The staged file lies in the store's own directory; the target's must be a real directory
+  // inside the store, reached through no link, as it would have to be for a file made beside it.
+  if (!staging->reachable(target)) return replacement;
   replacement.target_ = target;
   // What writers killed before they were done left beside the target, before there were stages.
   const std::string beside = temp_dir_of(target);
@@ -122,24 +114,15 @@ FileReplacement FileReplacement::stage(const std::string& target,
   UniqueFd fd = staging->make_stage(temp);
   if (!fd.valid()) return replacement;
   replacement.temp_ = std::move(temp);
-  replacement.fd_ = std::move(fd);
+  replacement.file_ = std::move(fd);
   replacement.staging_ = std::move(staging);
   return replacement;
 }
 
-FileReplacement::FileReplacement(FileReplacement&& other) noexcept
-    : target_(std::move(other.target_)),
-      temp_(std::exchange(other.temp_, std::string())),
-      fd_(std::move(other.fd_)),
-      lock_(std::move(other.lock_)),
-      staging_(std::move(other.staging_)) {}
-
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
   if (this != &other) {
     abandon();
-    target_ = std::move(other.target_);
-    temp_ = std::exchange(other.temp_, std::string());
-    fd_ = std::move(other.fd_);
+    ReplacementBase::operator=(std::move(other));
     lock_ = std::move(other.lock_);
     staging_ = std::move(other.staging_);
   }
@@ -172,7 +155,7 @@ bool FileReplacement::commit() {
 }
 
 void FileReplacement::abandon() {
-  fd_ = UniqueFd();
+  file_ = UniqueFd();
   if (started()) ::unlink(temp_.c_str());
   temp_.clear();
   lock_ = UniqueFd();

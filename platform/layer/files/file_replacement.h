@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/files/replacement_base.h"
 #include "platform/layer/files/pair_staging.h"
 #include "platform/layer/files/unique_fd.h"
 
@@ -20,7 +21,7 @@ namespace platform::layer {
 // user owns, or one that another name shares. errno tells why not.
 bool replaceable_target(const std::string& path);
 
-class FileReplacement {
+class FileReplacement : public files::ReplacementBase<std::string, UniqueFd> {
  public:
   FileReplacement() = default;
   // Makes the temporary file (mode 0600) in the target's directory; not started (no fd) when the
@@ -30,15 +31,11 @@ class FileReplacement {
   // change, which puts it in place with the rest (platform/stored_pair.h).
   static FileReplacement stage(const std::string& target, std::shared_ptr<PairStaging> staging);
 
-  FileReplacement(FileReplacement&& other) noexcept;
+  FileReplacement(FileReplacement&& other) noexcept = default;
   FileReplacement& operator=(FileReplacement&& other) noexcept;
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
   ~FileReplacement() { abandon(); }  // an unfinished replacement leaves the target alone
-
-  // The temporary file, for writing; taken once.
-  UniqueFd take_fd() { return std::move(fd_); }
-  bool started() const { return !temp_.empty(); }
 
   // Renames the temporary file over the target; true when the target is now the new file. A
   // staged file is handed to its change instead.
@@ -47,9 +44,6 @@ class FileReplacement {
   void abandon();
 
  private:
-  std::string target_;
-  std::string temp_;
-  UniqueFd fd_;
   UniqueFd lock_;  // holds the writer's lock on the temporary file (platform/stale_files.h)
   std::shared_ptr<PairStaging> staging_;
 };

@@ -175,12 +175,15 @@ BOOL write_file(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_writt
     return bool_false;
   const bool ok = open->write(buffer, bytes);
   if (bytes_written != nullptr) *bytes_written = ok ? bytes : 0;
+  // The next writes to this file that fit its buffer go there inline (platform/win32.h).
+  if (!layer::trace_recording()) file_write_window = {file, &open->write_room()};
   return ok ? bool_true : bool_false;
 }
 
 BOOL close_handle(HANDLE handle) {
   BufferedFile* open = open_files().find(handle);
   if (open == nullptr) return bool_false;
+  if (file_write_window.file == handle) file_write_window = {};
   const bool ok = open->close();
   open_files().erase(number_of(handle));
   return ok ? bool_true : bool_false;
@@ -204,8 +207,10 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* bytes_read, OVERLAP
   return result;
 }
 
-BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_written,
-               OVERLAPPED* overlapped) {
+FileWriteWindow file_write_window;
+
+BOOL write_file_call(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_written,
+                     OVERLAPPED* overlapped) {
   if (bytes_written != nullptr) *bytes_written = 0;
   const BOOL result = write_file(file, buffer, bytes, bytes_written, overlapped);
   layer::record_call(

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "platform/stale_files.h"
+
 namespace platform::layer {
 namespace {
 
@@ -23,6 +25,10 @@ bool is_reserved_pair_name(std::string_view native_path) {
   return name.starts_with(reserved_pair_prefix);
 }
 
+PairStaging::PairStaging(std::string store) : store_(std::move(store)) {
+  if (!store_.empty()) root_ = StoreRoot::open(store_);
+}
+
 bool PairStaging::holds(const std::string& native_path) const {
   if (store_.empty() || !native_path.starts_with(store_)) return false;
   const std::string_view rest = std::string_view(native_path).substr(store_.size());
@@ -35,26 +41,42 @@ bool PairStaging::holds(const std::string& native_path) const {
   return !rest.empty();
 }
 
+bool PairStaging::reachable(const std::string& native_path) const {
+  const std::string relative = root_.relative_name(native_path);
+  return !relative.empty() && root_.place_of(relative).valid();
+}
+
 UniqueFd PairStaging::make_stage(std::string& path) {
-  if (!locked_) {
-    errno = ENOLCK;
+  if (!root_.valid()) {
+    errno = ENOENT;
     return {};
   }
-  // Room for its entry comes first: completing it happens in CloseHandle, which must not throw.
+  // Room for its entries comes first: completing it happens in CloseHandle, which must not throw.
   files_.reserve(files_.size() + static_cast<std::size_t>(open_) + 1);
-  std::string name = store_ + std::string(pair_stage_prefix) + "XXXXXX";
-  UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
-  if (!fd.valid()) return {};
-  // mkostemp asks for 0600, but a umask may have taken the owner's bits.
-  if (::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0) {
-    const int error = errno;
-    ::unlink(name.c_str());
-    errno = error;
-    return {};
+  held_.reserve(held_.size() + 1);
+  const std::string pattern =
+      store_ + std::string(pair_stage_prefix) + std::string(pair_stage_letters, 'X');
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = pattern;
+    UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (!fd.valid()) return {};
+    // A cleaner that came between the making and the hold removes it: make another.
+    if (!hold_as_writer(fd.get(), name)) continue;
+    // mkostemp asks for 0600, but a umask may have taken the owner's bits.
+    UniqueFd held(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (!held.valid() || ::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0) {
+      const int error = errno;
+      ::unlink(name.c_str());
+      errno = error;
+      return {};
+    }
+    held_.push_back(std::move(held));
+    ++open_;
+    path = std::move(name);
+    return fd;
   }
-  ++open_;
-  path = std::move(name);
-  return fd;
+  errno = EEXIST;
+  return {};
 }
 
 void PairStaging::completed(std::string stage, std::string target) {
@@ -65,6 +87,15 @@ void PairStaging::completed(std::string stage, std::string target) {
 void PairStaging::discard() {
   for (const StagedFile& file : files_) ::unlink(file.stage.c_str());
   files_.clear();
+  held_.clear();
+}
+
+bool PairStaging::sync_files() const {
+  for (const StagedFile& file : files_) {
+    const UniqueFd fd(::open(file.stage.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid() || ::fsync(fd.get()) != 0) return false;
+  }
+  return true;
 }
 
 std::shared_ptr<PairStaging> active_pair_staging() {

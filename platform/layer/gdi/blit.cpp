@@ -58,8 +58,8 @@ bool covers(const Span& span, int x, int y, int source_x, int source_y, const Ca
 }
 
 // A read from the screen (no pixels of its own) went through only while the display sees it.
-BOOL screen_read(const Surface* source_pixels) {
-  return source_pixels != nullptr || current_display().reads_screen() ? bool_true : bool_false;
+BOOL screen_read(const Surface* source_pixels, Rect area) {
+  return source_pixels != nullptr || current_display().reads_area(area) ? bool_true : bool_false;
 }
 
 BOOL bit_blt(HDC target_dc, int x, int y, int width, int height, HDC source_dc, int source_x,
@@ -89,13 +89,17 @@ BOOL bit_blt(HDC target_dc, int x, int y, int width, int height, HDC source_dc, 
       return bool_true;
     }
     source->read(source_x, source_y, *target_pixels);
-    return screen_read(source_pixels);
+    return screen_read(source_pixels, Rect{source_x, source_y, static_cast<int>(span.width),
+                                           static_cast<int>(span.height)});
   }
   // Through a copy: the screen is reached only through its Display, and a context copying onto
   // itself must read every pixel before it writes one.
   Surface piece(static_cast<int>(span.width), static_cast<int>(span.height));
   source->read(static_cast<int>(span.source_x), static_cast<int>(span.source_y), piece);
-  if (!screen_read(source_pixels)) return bool_false;
+  if (!screen_read(source_pixels,
+                   Rect{static_cast<int>(span.source_x), static_cast<int>(span.source_y),
+                        piece.width(), piece.height()}))
+    return bool_false;
   target->write(static_cast<int>(span.x), static_cast<int>(span.y), piece);
   return bool_true;
 }

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include "platform/machine/cpu.h"
+
+#ifdef TWIRLIX_MACHINE_X86_64
 #include <immintrin.h>
 #define TWIRLIX_SAMPLE_SSSE3 1
 #endif
@@ -37,18 +39,14 @@ void sample_words(std::uint8_t* out, const std::uint8_t* source_row, const std::
 
 #ifdef TWIRLIX_SAMPLE_SSSE3
 bool has_ssse3() {
-  static const bool available = __builtin_cpu_supports("ssse3");
-  return available;
+  return machine::cpu().ssse3;
 }
 
 // A shuffle byte that clears its target byte.
 constexpr std::uint8_t kClear = 0x80;
 
 bool has_vbmi() {
-  static const bool available = __builtin_cpu_supports("avx512f") &&
-                                __builtin_cpu_supports("avx512bw") &&
-                                __builtin_cpu_supports("avx512vbmi");
-  return available;
+  return machine::cpu().avx512f && machine::cpu().avx512bw && machine::cpu().avx512vbmi;
 }
 #endif
 

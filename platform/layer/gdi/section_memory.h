@@ -22,8 +22,6 @@ class SectionMemory {
   void give(std::vector<std::uint8_t> storage);
   void release_all() { kept_.clear(); }
 
-  std::size_t kept_blocks() const { return kept_.size(); }
-
  private:
   static constexpr std::size_t max_kept = 4;
   std::vector<std::vector<std::uint8_t>> kept_;

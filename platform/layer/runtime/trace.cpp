@@ -4,6 +4,7 @@
 #include "platform/layer.h"
 #include "platform/layer/runtime/handle_numbers.h"
 #include "platform/layer/runtime/trace_record.h"
+#include "platform/win32.h"
 
 namespace platform {
 namespace {
@@ -27,6 +28,7 @@ std::int64_t handle_id(const void* handle) {
 void start_trace() {
   trace().entries.clear();
   trace().recording = true;
+  file_write_window = {};  // every write is recorded from now on
 }
 
 std::vector<TraceEntry> stop_trace() {
@@ -37,6 +39,10 @@ std::vector<TraceEntry> stop_trace() {
 }  // namespace platform
 
 namespace platform::layer {
+
+bool trace_recording() {
+  return trace().recording;
+}
 
 void record_call(const char* call, std::initializer_list<std::int64_t> args, std::int64_t result,
                  std::string_view text) {

@@ -9,6 +9,9 @@
 
 namespace platform::layer {
 
+// Whether a trace is recording: the file calls' inline writes (platform/win32.h) stay shut then.
+bool trace_recording();
+
 void record_call(const char* call, std::initializer_list<std::int64_t> args, std::int64_t result,
                  std::string_view text = {});
 

@@ -1,8 +1,8 @@
 #include "platform/windows/files/buffered_file.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
+#include <string>
 
 namespace platform::windows {
 namespace {
@@ -13,10 +13,12 @@ DWORD call_size(std::size_t bytes) {
   return static_cast<DWORD>(std::min(bytes, largest_call));
 }
 
-bool write_all(HANDLE file, const std::uint8_t* bytes, std::size_t count) {
+}  // namespace
+
+bool RawHandle::write_all(const std::uint8_t* bytes, std::size_t count) {
   while (count > 0) {
     DWORD written = 0;
-    if (!::WriteFile(file, bytes, call_size(count), &written, nullptr) || written == 0)
+    if (!::WriteFile(file_.get(), bytes, call_size(count), &written, nullptr) || written == 0)
       return false;
     bytes += written;
     count -= written;
@@ -24,87 +26,31 @@ bool write_all(HANDLE file, const std::uint8_t* bytes, std::size_t count) {
   return true;
 }
 
-// Bytes read, 0 at the end of the file; false on an error.
-bool read_some(HANDLE file, std::uint8_t* bytes, std::size_t count, std::size_t& got) {
+bool RawHandle::read_some(std::uint8_t* bytes, std::size_t count, std::size_t& got) {
   DWORD read = 0;
-  const bool ok = ::ReadFile(file, bytes, call_size(count), &read, nullptr) != 0;
+  const bool ok = ::ReadFile(file_.get(), bytes, call_size(count), &read, nullptr) != 0;
   got = ok ? read : 0;
   return ok;
 }
 
-}  // namespace
-
 BufferedFile::BufferedFile(UniqueHandle file, Access access)
-    : file_(std::move(file)), access_(access), buffer_(buffer_size) {}
+    : buffer_(RawHandle(std::move(file)), access) {}
 
 BufferedFile::BufferedFile(FileReplacement replacement, std::shared_ptr<PairStaging> staging)
-    : file_(replacement.take_handle()),
-      access_(Access::write),
+    : buffer_(RawHandle(replacement.take_file()), Access::write),
       replacement_(std::move(replacement)),
-      staging_(std::move(staging)),
-      buffer_(buffer_size) {}
+      staging_(std::move(staging)) {}
 
 BufferedFile::~BufferedFile() {
-  if (file_.valid() && !replacement_.started()) close();
+  if (buffer_.valid() && !replacement_.started()) close();
   if (replacement_.started() && staging_ && !staging_->over()) staging_->failed();
 }
 
-bool BufferedFile::read(void* buffer, std::size_t bytes, std::size_t& done) {
-  done = 0;
-  if (access_ != Access::read || !file_.valid()) return false;
-  auto* out = static_cast<std::uint8_t*>(buffer);
-  while (done < bytes) {
-    if (next_ == used_) {
-      if (bytes - done >= buffer_.size()) {  // a large read needs no detour through the buffer
-        std::size_t got = 0;
-        if (!read_some(file_.get(), out + done, bytes - done, got)) return false;
-        if (got == 0) return true;
-        done += got;
-        continue;
-      }
-      if (!fill()) return false;
-      if (used_ == 0) return true;  // end of the file
-    }
-    const std::size_t take = std::min(bytes - done, used_ - next_);
-    std::memcpy(out + done, buffer_.data() + next_, take);
-    next_ += take;
-    done += take;
-  }
-  return true;
-}
-
-bool BufferedFile::fill() {
-  next_ = used_ = 0;
-  return read_some(file_.get(), buffer_.data(), buffer_.size(), used_);
-}
-
-bool BufferedFile::write(const void* buffer, std::size_t bytes) {
-  if (access_ != Access::write || !file_.valid() || failed_) return false;
-  if (bytes == 0) return true;
-  const auto* in = static_cast<const std::uint8_t*>(buffer);
-  if (used_ + bytes > buffer_.size() && !flush()) return false;
-  if (bytes >= buffer_.size()) {
-    failed_ = !write_all(file_.get(), in, bytes);
-    return !failed_;
-  }
-  std::memcpy(buffer_.data() + used_, in, bytes);
-  used_ += bytes;
-  return true;
-}
-
-bool BufferedFile::flush() {
-  if (failed_) return false;
-  failed_ = !write_all(file_.get(), buffer_.data(), used_);
-  used_ = 0;
-  return !failed_;
-}
-
 bool BufferedFile::close() {
-  if (!file_.valid()) return false;
-  const bool flushed = access_ != Access::write || flush();
-  const bool closed = file_.close();
-  if (!replacement_.started()) return flushed && closed;
-  if (!flushed || !closed) {
+  if (!buffer_.valid()) return false;
+  const bool written = buffer_.close();
+  if (!replacement_.started()) return written;
+  if (!written) {
     if (staging_ && !staging_->over()) staging_->failed();
     replacement_.abandon();
     return false;

@@ -1,26 +1,38 @@
-// BufferedFile: an open file with a buffer in user space, for reading or for writing, so that the
-// component's one WriteFile or ReadFile per field costs no system call per field. Once a write
-// fails the file stays failed: later writes and the close report failure, so no lost byte goes
-// unnoticed. A file that replaces another (FileReplacement) takes the target's place at close only
-// when nothing failed; inside a change of the stored pair it is staged instead, for the change to
-// put in place with the other file.
+// BufferedFile: an open file with a buffer in user space (platform/files/file_buffer.h), so that
+// the component's one WriteFile or ReadFile per field costs no system call per field. A file that
+// replaces another (FileReplacement) takes the target's place at close only when nothing failed;
+// inside a change of the stored pair it is staged instead, for the change to put in place with the
+// other file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
+#include "platform/files/file_buffer.h"
 #include "platform/windows/files/file_replacement.h"
 #include "platform/windows/files/pair_staging.h"
 #include "platform/windows/files/unique_handle.h"
 
 namespace platform::windows {
 
+// A handle's raw calls, which the buffer makes, each at most a DWORD's bytes long.
+class RawHandle {
+ public:
+  explicit RawHandle(UniqueHandle file) : file_(std::move(file)) {}
+  HANDLE get() const { return file_.get(); }
+  bool valid() const { return file_.valid(); }
+  bool close() { return file_.close(); }
+  bool read_some(std::uint8_t* bytes, std::size_t count, std::size_t& got);
+  bool write_all(const std::uint8_t* bytes, std::size_t count);
+
+ private:
+  UniqueHandle file_;
+};
+
 class BufferedFile {
  public:
-  enum class Access { read, write };
+  using Access = files::Access;
   BufferedFile(UniqueHandle file, Access access);
   // Writes the replacement's temporary file; with a change of the stored pair, the finished file
   // is staged for it rather than put in place.
@@ -31,32 +43,25 @@ class BufferedFile {
   // as an interrupted write must leave the old file.
   ~BufferedFile();
 
-  HANDLE handle() const { return file_.get(); }
+  HANDLE handle() const { return buffer_.file().get(); }
 
-  // Up to `bytes` bytes; fewer only at the end of the file. False on an error or a file not
-  // opened for reading; `done` tells how many bytes reached `buffer`.
-  bool read(void* buffer, std::size_t bytes, std::size_t& done);
-  // All bytes or failure.
-  bool write(const void* buffer, std::size_t bytes);
+  bool read(void* buffer, std::size_t bytes, std::size_t& done) {
+    return buffer_.read(buffer, bytes, done);
+  }
+  bool write(const void* buffer, std::size_t bytes) { return buffer_.write(buffer, bytes); }
+  FileWriteRoom& write_room() { return buffer_.room(); }
   // Flushes and closes; true only when every byte written reached the file (and, for a
   // replacement, the file took the target's place or was staged).
   bool close();
 
-  static constexpr std::size_t buffer_size = 64 * 1024;
+  static constexpr std::size_t buffer_size = files::FileBuffer<RawHandle>::buffer_size;
 
  private:
-  bool flush();
-  bool fill();
   bool finish_replacement();
 
-  UniqueHandle file_;
-  Access access_;
+  files::FileBuffer<RawHandle> buffer_;
   FileReplacement replacement_;
   std::shared_ptr<PairStaging> staging_;
-  bool failed_ = false;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t used_ = 0;  // bytes in the buffer: waiting to be written, or read ahead
-  std::size_t next_ = 0;  // reading: the first byte not yet handed out
 };
 
 }  // namespace platform::windows

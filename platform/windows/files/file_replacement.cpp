@@ -64,18 +64,10 @@ FileReplacement FileReplacement::start_at(const std::wstring& target, std::wstri
   return replacement;
 }
 
-FileReplacement::FileReplacement(FileReplacement&& other) noexcept
-    : target_(std::move(other.target_)),
-      temp_(std::exchange(other.temp_, std::wstring())),
-      file_(std::move(other.file_)),
-      user_(std::move(other.user_)) {}
-
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
   if (this != &other) {
     abandon();
-    target_ = std::move(other.target_);
-    temp_ = std::exchange(other.temp_, std::wstring());
-    file_ = std::move(other.file_);
+    ReplacementBase::operator=(std::move(other));
     user_ = std::move(other.user_);
   }
   return *this;

@@ -13,12 +13,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/replacement_base.h"
 #include "platform/windows/files/unique_handle.h"
 #include "platform/windows/files/user_security.h"
 
 namespace platform::windows {
 
-class FileReplacement {
+class FileReplacement : public files::ReplacementBase<std::wstring, UniqueHandle> {
  public:
   FileReplacement() = default;
   // Makes the temporary file, private to the user, in the target's directory; not started when
@@ -28,17 +29,11 @@ class FileReplacement {
   // the target's volume (a change of the stored pair keeps its files there).
   static FileReplacement start_at(const std::wstring& target, std::wstring temp, UserSecurity user);
 
-  FileReplacement(FileReplacement&& other) noexcept;
+  FileReplacement(FileReplacement&& other) noexcept = default;
   FileReplacement& operator=(FileReplacement&& other) noexcept;
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
   ~FileReplacement() { abandon(); }  // an unfinished replacement leaves the target alone
-
-  // The temporary file, for writing; taken once.
-  UniqueHandle take_handle() { return std::move(file_); }
-  bool started() const { return !temp_.empty(); }
-  const std::wstring& temp_path() const { return temp_; }
-  const std::wstring& target() const { return target_; }
 
   // Puts the temporary file (closed by then) in the target's place; true when the target is now
   // the new file.
@@ -49,9 +44,6 @@ class FileReplacement {
   std::wstring release();
 
  private:
-  std::wstring target_;
-  std::wstring temp_;
-  UniqueHandle file_;
   std::optional<UserSecurity> user_;
 };
 

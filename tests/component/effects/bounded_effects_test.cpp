@@ -1,7 +1,16 @@
 // Values the property checks let through but that the effects must still survive: negative width
 // steps, the wait-forever pause, a form without width, and an opening while a picture is held.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+
+#include "platform/why_report.h"
 #include "tests/component/effects/effect_fixture.h"
 
 namespace effects_test {
@@ -90,6 +99,49 @@ TEST_F(EffectTest, DestroyingTheComponentReleasesAHeldPicture) {
     ASSERT_TRUE(held.image_held());
   }
   EXPECT_EQ(platform::live_handles(), (platform::LiveHandles{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace effects_test
+
+namespace effects_test {
+namespace {
+
+// A form whose far edge lies past the largest coordinate would have the effects work out
+// left + width in 32 bits and wrap: it plays nothing, stores nothing and says why. One at the
+// very last coordinates still plays, off the screen.
+TEST_F(EffectTest, AFormReachingPastTheLargestCoordinatePlaysAndStoresNothing) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  store_pair(10, 10, pattern(100, 100, 4));
+  const std::filesystem::path raster = std::filesystem::path(temp_.path()) / "Rastr.rrr";
+  const auto bytes = [&] {
+    std::ifstream in(raster, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string stored = bytes();
+  ASSERT_FALSE(stored.empty());
+  struct Case {
+    std::int32_t left, top;
+    bool plays;
+  };
+  const Case cases[] = {{kMax - 5, kMax - 5, false},
+                        {10, kMax - 99, false},
+                        {kMax - 99, 10, false},
+                        {kMax - 100, kMax - 100, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + ", " + std::to_string(c.top));
+    form_.SetBounds(c.left, c.top, 100, 100);
+    platform::clear_last_why();
+    twirlix().Rotate_Create();
+    EXPECT_EQ(twirlix().image_held(), c.plays);
+    if (!c.plays) {
+      EXPECT_THAT(platform::last_why(), ::testing::HasSubstr("largest screen coordinate"));
+    }
+    form_.Show();
+    twirlix().Rotate_Closes();
+    EXPECT_EQ(bytes(), stored);
+    EXPECT_EQ(platform::live_handles(), (platform::LiveHandles{0, 0, 0}));
+  }
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "component/TTwirlix.h"
-#include "host/objects/TForm.h"
-#include "platform/surface.h"
-#include "platform/windows/message_pump.h"
+#include <twirlix/component/TTwirlix.h>
+#include <twirlix/host/objects/TForm.h>
+#include <twirlix/platform/surface.h>
+#include <twirlix/platform/windows/message_pump.h>
 
 #include <windows.h>
 

@@ -310,9 +310,19 @@ TEST_P(VectorKernelTest, EveryRowLengthGivesTheReferenceBytes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, VectorKernelTest,
-                         testing::Values(effect::compose::Kernel::avx2,
-                                         effect::compose::Kernel::avx512),
+// Every kernel of the table but the two every machine runs.
+std::vector<effect::compose::Kernel> vector_kernels() {
+  std::vector<effect::compose::Kernel> kernels;
+  for (const effect::compose::Kernel kernel : effect::compose::all_kernels()) {
+    if (kernel != effect::compose::Kernel::reference &&
+        kernel != effect::compose::Kernel::portable) {
+      kernels.push_back(kernel);
+    }
+  }
+  return kernels;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, VectorKernelTest, testing::ValuesIn(vector_kernels()),
                          [](const testing::TestParamInfo<effect::compose::Kernel>& kernel) {
                            return std::string(effect::compose::kernel_name(kernel.param));
                          });

@@ -10,6 +10,7 @@
 #include "effect/compose/frame.h"
 #include "effect/compose/kernel.h"
 #include "effect/compose/kernel_switch.h"
+#include "effect/compose/kernel_table.h"
 #include "tests/effect/compose/pictures.h"
 
 namespace twirlix_test {
@@ -42,16 +43,24 @@ TEST(KernelSwitchTest, UnsetOrEmptyAsksForNothing) {
 }
 
 TEST(KernelSwitchTest, AKernelNameAsksForThatKernel) {
-  EXPECT_EQ(effect::compose::read_kernel_switch("reference").kernel, Kernel::reference);
-  EXPECT_EQ(effect::compose::read_kernel_switch("portable").kernel, Kernel::portable);
+  for (const Kernel kernel : effect::compose::all_kernels()) {
+    if (!effect::compose::kernel_available(kernel)) continue;
+    const std::string name(effect::compose::kernel_name(kernel));
+    const effect::compose::KernelSwitch wanted = effect::compose::read_kernel_switch(name.c_str());
+    EXPECT_EQ(wanted.kernel, kernel) << name;
+    EXPECT_EQ(wanted.error, "") << name;
+  }
 }
 
 TEST(KernelSwitchTest, AnUnknownNameIsRefusedNamingTheVariableAndEveryKernel) {
   const effect::compose::KernelSwitch wanted = effect::compose::read_kernel_switch("sse9");
   EXPECT_EQ(wanted.kernel, std::nullopt);
+  std::string names;
+  for (const effect::compose::KernelRow& row : effect::compose::kernel_table()) {
+    names += (names.empty() ? "" : ", ") + std::string(row.name);
+  }
   EXPECT_EQ(wanted.error,
-            "TWIRLIX_COMPOSE_KERNEL=sse9: no such compose kernel (one of: reference, portable, "
-            "avx2, avx512)");
+            "TWIRLIX_COMPOSE_KERNEL=sse9: no such compose kernel (one of: " + names + ")");
 }
 
 TEST(KernelSwitchTest, AKernelThisMachineCannotRunIsRefused) {

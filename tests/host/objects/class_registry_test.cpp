@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/objects/class_registry.h"
-#include "host/formfile/filer_error.h"
+#include "host/objects/filer_error.h"
 #include "tests/host/test_classes.h"
 
 namespace {

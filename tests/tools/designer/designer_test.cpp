@@ -245,8 +245,8 @@ TEST_F(DesignerTest, AValueTheSetterRefusesShowsItsMessageWhenTheFormIsRead) {
   const DesignerRun run = designer({"read-form", form_file.string()});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err,
-            "designer: Свойство WdminCreate не может быть меньше свойства DobwdCreate\n"
-            "designer: WdminCreate cannot be less than DobwdCreate\n");
+            "twirlix-designer: Свойство WdminCreate не может быть меньше свойства DobwdCreate\n"
+            "twirlix-designer: WdminCreate cannot be less than DobwdCreate\n");
   EXPECT_THAT(run.out, HasSubstr("    WdminCreate = 640\n    DobwdCreate = -5\n"));
 }
 
@@ -259,16 +259,16 @@ TEST_F(DesignerTest, AValueTheSetterRefusesOnTheCommandLineFailsAndWritesNothing
   };
   const Case cases[] = {
       {{"DobwdCreate=0"},
-       "designer: Свойство DobwdCreate не может равняться 0\n"
-       "designer: DobwdCreate cannot be 0\n"},
+       "twirlix-designer: Свойство DobwdCreate не может равняться 0\n"
+       "twirlix-designer: DobwdCreate cannot be 0\n"},
       {{"WdminClose=4", "DobwdClose=5"},
-       "designer: Свойство DobwdClose не может быть больше свойства WdminClose\n"
-       "designer: DobwdClose cannot be greater than WdminClose\n"},
+       "twirlix-designer: Свойство DobwdClose не может быть больше свойства WdminClose\n"
+       "twirlix-designer: DobwdClose cannot be greater than WdminClose\n"},
       {{"FileNamerastr=", "DobygClose=0"},
-       "designer: Свойство FileNamerastr не может быть nil\n"
-       "designer: FileNamerastr cannot be empty\n"
-       "designer: Свойство DobygClose не может равняться 0\n"
-       "designer: DobygClose cannot be 0\n"},
+       "twirlix-designer: Свойство FileNamerastr не может быть nil\n"
+       "twirlix-designer: FileNamerastr cannot be empty\n"
+       "twirlix-designer: Свойство DobygClose не может равняться 0\n"
+       "twirlix-designer: DobygClose cannot be 0\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words{"new-form", "--out", path("form.dfm").string()};
@@ -284,20 +284,20 @@ TEST_F(DesignerTest, AValueTheSetterRefusesOnTheCommandLineFailsAndWritesNothing
 TEST_F(DesignerTest, VersionNamesTheProjectsVersion) {
   const DesignerRun run = designer({"--version"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_THAT(run.out, ::testing::MatchesRegex("designer [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  EXPECT_THAT(run.out, ::testing::MatchesRegex("twirlix-designer [0-9]+\\.[0-9]+\\.[0-9]+\n"));
 }
 
-// The examples that end `designer --help` (and the man page's EXAMPLES), run as written, one
+// The examples that end `twirlix-designer --help` (and the man page's EXAMPLES), run as written, one
 // after the other in one directory.
 TEST_F(DesignerTest, EveryExampleOfTheHelpRunsAsWritten) {
   const std::string help = designer({"--help"}).out;
   const std::size_t at = help.find("\nexamples:\n");
   ASSERT_NE(at, std::string::npos) << help;
-  std::string script = "set -e\ncd " + quoted(path("").string()) + "\ndesigner() { " +
+  std::string script = "set -e\ncd " + quoted(path("").string()) + "\ntwirlix-designer() { " +
                        quoted(DESIGNER_FILE) + " \"$@\"; }\n" + help.substr(at + 11);
   test_support::write_file(path("examples.sh"), script);
   const std::string command =
-      "sh " + quoted(path("examples.sh").string()) + " >" + quoted(path("out").string()) + " 2>&1";
+      "bash --norc --noprofile " + quoted(path("examples.sh").string()) + " >" + quoted(path("out").string()) + " 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << contents(path("out"));
   EXPECT_THAT(contents(path("out")), HasSubstr("    WdminCreate = 8\n"));
 }
@@ -307,12 +307,12 @@ TEST_F(DesignerTest, EveryExampleOfTheHelpRunsAsWritten) {
 TEST_F(DesignerTest, BashCompletionOffersWhatTheHelpNames) {
   const char* source = std::getenv("TWIRLIX_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
-  const std::string completion = std::string(source) + "/tools/designer/designer.bash-completion";
+  const std::string completion = std::string(source) + "/tools/designer/twirlix-designer.bash-completion";
   const auto completed = [&](const std::string& words, int cword) {
     const std::string script = "source " + quoted(completion) +
-                               " && complete -p designer >/dev/null && COMP_WORDS=(designer " +
+                               " && complete -p twirlix-designer >/dev/null && COMP_WORDS=(twirlix-designer " +
                                words + ") && COMP_CWORD=" + std::to_string(cword) +
-                               " && _designer && printf '%s\\n' \"${COMPREPLY[@]}\"";
+                               " && _twirlix_designer && printf '%s\\n' \"${COMPREPLY[@]}\"";
     test_support::write_file(path("complete.sh"), script);
     const int status =
         std::system(("bash --norc --noprofile " + quoted(path("complete.sh").string()) + " >" +
@@ -369,7 +369,7 @@ TEST_F(DesignerTest, EveryCommandHasHelp) {
   for (const char* command : {"install", "list", "palette", "bitmap", "new-form", "read-form"}) {
     const DesignerRun run = designer({command, "--help"});
     EXPECT_EQ(run.exit_code, 0) << command;
-    EXPECT_THAT(run.out, HasSubstr(std::string("usage: designer ")));
+    EXPECT_THAT(run.out, HasSubstr(std::string("usage: twirlix-designer ")));
     EXPECT_THAT(run.out, HasSubstr(command));
   }
   const DesignerRun run = designer({"--help"});
@@ -395,7 +395,7 @@ TEST_F(DesignerTest, OutputThatCannotBeWrittenIsAFailure) {
         {"--help"}}) {
     const DesignerRun run = designer(words, 60, {.before = "", .stdout_to = "/dev/full"});
     EXPECT_EQ(run.exit_code, 1) << words.back();
-    EXPECT_THAT(run.err, HasSubstr("designer: cannot write to standard output: No space left"));
+    EXPECT_THAT(run.err, HasSubstr("twirlix-designer: cannot write to standard output: No space left"));
   }
 }
 

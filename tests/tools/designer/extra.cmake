@@ -8,9 +8,10 @@ target_compile_definitions(test_${area} PRIVATE
   PACKAGE_D7_FILE="$<TARGET_FILE:PacTwirlixD7>"
   PACKAGE_D6_FILE="$<TARGET_FILE:PacTwirlixD6>"
   PACKAGE_D5_FILE="$<TARGET_FILE:PacTwirlixD5>")
-if(TARGET designer)
-  add_dependencies(test_${area} designer)
-  target_compile_definitions(test_${area} PRIVATE DESIGNER_FILE="$<TARGET_FILE:designer>")
+if(TARGET twirlix-designer)
+  add_dependencies(test_${area} twirlix-designer)
+  target_compile_definitions(test_${area} PRIVATE
+    DESIGNER_FILE="$<TARGET_FILE:twirlix-designer>")
 else()
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/designer_test.cpp PROPERTIES
     HEADER_FILE_ONLY ON)

@@ -1,6 +1,26 @@
 #include "tools/twirlix/commands/entry_points.h"
 
+#include <cstddef>
+
+#include "tools/common/command_line/wrapped_text.h"
+#include "tools/twirlix/output/animation.h"
+
 namespace tools::twirlix {
+namespace {
+
+// The descriptions start in this column, and no line is wider than this.
+constexpr std::size_t kDescriptionColumn = 13;
+constexpr std::size_t kWidth = 88;
+
+std::string render_line() {
+  return tools::common::wrapped(
+      "  render     ",
+      "play a form's whole life on the headless display and write an animated " +
+          animation_names() + " and/or one PNG per frame",
+      kDescriptionColumn, kWidth);
+}
+
+}  // namespace
 
 std::string main_help() {
   return R"(usage: twirlix COMMAND [options]
@@ -11,9 +31,8 @@ See what the TTwirlix opening and closing effects will look like on your own for
 inside the raster and size files the component stores.
 
 commands:
-  render     play a form's whole life on the headless display and write an animated GIF
-             or WebP and/or one PNG per frame
-  play       play a form's whole life on your X display, with a real window
+)" + render_line() +
+         R"(  play       play a form's whole life on your X display, with a real window
   raster     info DIR | decode DIR --out PNG | encode PNG --out DIR
   schedule   open|close --size WxH: the frames an effect tries, one line each
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "effect/compose/kernel_switch.h"
-#include "host/formfile/filer_error.h"
+#include "host/objects/filer_error.h"
 #include "tools/common/command_line/version.h"
 #include "tools/common/shortened_text.h"
 #include "tools/common/signal_cleanup.h"

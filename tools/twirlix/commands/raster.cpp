@@ -12,6 +12,7 @@
 #include "host/objects/TForm.h"
 #include "host/text/cp1251.h"
 #include "platform/display.h"
+#include "platform/stored_pair.h"
 #include "tools/common/command_line/arguments.h"
 #include "tools/common/command_line/component_text.h"
 #include "tools/common/png_io.h"
@@ -86,6 +87,13 @@ void run_info(const std::string& dir, const PairNames& names) {
   std::printf("%s", describe(report, host::cp1251_to_utf8(size_path.string()),
                              host::cp1251_to_utf8(raster_path.string()))
                         .c_str());
+  // A change cut off half-way means the files are not the pair a reader gets.
+  bool damaged = false;
+  const std::string pending = platform::describe_pending_change(dir, damaged);
+  if (pending.empty()) return;
+  std::printf("pending change: %s\n", damaged ? "a damaged record" : "yes");
+  std::fflush(stdout);
+  throw tools::common::failure(pending);
 }
 
 // The picture the pair holds, as the opening effect would expand it.
@@ -154,8 +162,8 @@ void run_encode(const std::string& png, const PairNames& names, const std::strin
     twirlix = &host::make_owned<TTwirlix>(form);
   }
   tools::common::PropertyValues values;
-  values.file_namerastr = names.raster;
-  values.file_namesize = names.size;
+  values.given.emplace("FileNamerastr", names.raster);
+  values.given.emplace("FileNamesize", names.size);
   tools::common::assign_properties(*twirlix, values);
   check_store_paths(twirlix->temp_dir(), names.raster, names.size);
   form.Show();

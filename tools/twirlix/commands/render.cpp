@@ -1,4 +1,5 @@
-// twirlix render: a form's whole life on the headless display, to a GIF and/or PNG frames.
+// twirlix render: a form's whole life on the headless display, to an animation (output/animation.h)
+// and/or PNG frames.
 #include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include "tools/common/command_line/counted.h"
@@ -19,7 +21,8 @@
 namespace tools::twirlix {
 namespace {
 
-const char* const kRenderHelp = R"(usage: twirlix render [options] --out GIF|WEBP [--frames DIR]
+std::string render_help() {
+  return "usage: twirlix render [options] --out " + animation_words() + R"( [--frames DIR]
 
 Plays a form's whole life on the headless display through the real component: the first
 showing (no stored image yet, the form is shown), its close (the raster and size files are
@@ -28,14 +31,8 @@ Then writes what the screen showed, and prints one line per effect: frames drawn
 skipped, the component's time per frame. Pauses are recorded, not slept.
 
 Output (at least one):
-  --out GIF         an animated GIF of the second showing: the desktop, the opening frames,
-                    the form, the closing frames and the screen after the end; each frame is
-                    shown for the pause that followed it (at least 2/100 s)
-  --out WEBP        the same as a lossless animated WebP, when the name ends in .webp: every
-                    frame exactly the screen's pixels, where the GIF has 256 colours
-                    (the name's suffix, in any case, gives the format: .gif or .webp; any
-                    other name is refused)
-  --frames DIR      one PNG per drawn frame, the whole screen after it: open-0001.png, ...,
+)" + animation_options_help() +
+         R"(  --frames DIR      one PNG per drawn frame, the whole screen after it: open-0001.png, ...,
                     close-0001.png, ..., and closed.png, the screen after the end (earlier
                     frames of that kind in DIR are removed first; anything else under such a
                     name, a link above all, stops the render and is left alone)
@@ -46,6 +43,7 @@ refused and left alone. When the first close cannot store the picture (nothing w
 render says why and fails.
 
 )";
+}
 
 // The effects have freed their pictures, but the C library keeps freed memory for the program's
 // next allocations and seldom returns it; the GIF's encoding needs memory of other sizes, and
@@ -71,7 +69,7 @@ void run_render(const Words& words) {
   rules.push_back({"help", false});
   const tools::common::ParsedArguments arguments = tools::common::parse_arguments(words, rules);
   if (arguments.has("help")) {
-    std::printf("%s%s\n%s", kRenderHelp, scene_options_help(ScreenKind::Headless).c_str(),
+    std::printf("%s%s\n%s", render_help().c_str(), scene_options_help(ScreenKind::Headless).c_str(),
                 tools::common::property_options_help().c_str());
     return;
   }
@@ -82,7 +80,9 @@ void run_render(const Words& words) {
   const std::optional<std::string> out = arguments.value("out");
   const std::optional<std::string> frames_dir = arguments.value("frames");
   if (!out && !frames_dir)
-    throw tools::common::usage_error("render needs --out GIF or --frames DIR (see --help)");
+    throw tools::common::usage_error("render needs --out " +
+                                     std::string(animation_formats().front().word) +
+                                     " or --frames DIR (see --help)");
 
   // A name that says no format is refused before anything is drawn or stored.
   const AnimationFormat* format = out ? &animation_format_for(*out) : nullptr;

@@ -48,19 +48,25 @@ bool has_backslash(const std::string& path) {
 
 // Why another user could replace or remove what the tool keeps in `directory`, if one could: it
 // is another user's (root's aside, who can anyway), or anyone may write to it and its sticky bit
-// does not keep them off each other's files. A picture of the screen is kept there.
-std::optional<std::string> open_to_others(const std::string& directory) {
+// does not keep them off each other's files. A picture of the screen is kept there. A directory
+// the store itself lives in must be closed to others even with a sticky bit: anyone could plant
+// a record of a change or a link there before the user's first run.
+std::optional<std::string> open_to_others(const std::string& directory, bool sticky_is_enough) {
   struct stat info {};
   if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
   if (info.st_uid != ::geteuid() && info.st_uid != 0)
     return "it belongs to another user (uid " + std::to_string(info.st_uid) +
            "), who could replace or remove what is kept in it";
-  if ((info.st_mode & S_IWOTH) != 0 && (info.st_mode & S_ISVTX) == 0) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  if ((info.st_mode & S_IWOTH) == 0) return std::nullopt;
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  if ((info.st_mode & S_ISVTX) == 0)
     return "anyone may write to it (mode " + std::string(mode) +
            ", no sticky bit), so anyone could replace or remove what is kept in it";
-  }
+  if (!sticky_is_enough)
+    return "anyone may write to it (mode " + std::string(mode) +
+           "), so anyone could plant a file or a link in the store before it is used; give a "
+           "directory of your own";
   return std::nullopt;
 }
 
@@ -74,7 +80,7 @@ fs::path base_for_private_store() {
         "separator: it would store into another directory; set TMPDIR to a "
         "path without one");
   }
-  if (const std::optional<std::string> why = open_to_others(tmpdir))
+  if (const std::optional<std::string> why = open_to_others(tmpdir, true))
     throw tools::common::failure("TMPDIR '" + std::string(tmpdir) +
                                  "' is refused for the private store: " + *why);
   return tmpdir;
@@ -148,7 +154,7 @@ StoreDirectory StoreDirectory::use(const std::string& path) {
     }
     ::chmod(directory.c_str(), 0700);  // it will hold a picture of the screen
   }
-  if (const std::optional<std::string> why = open_to_others(directory.string()))
+  if (const std::optional<std::string> why = open_to_others(directory.string(), false))
     throw tools::common::failure("the store directory '" + path + "' is refused: " + *why);
   StoreDirectory store(std::move(temp_dir), false);
   // The store is kept, but not what a signal cuts off while the pair is being written.

@@ -10,6 +10,7 @@
 
 #include "host/text/cp1251.h"
 #include "platform/stored_pair.h"
+#include "platform/why_report.h"
 #include "tools/common/file_kind.h"
 #include "tools/common/tool_error.h"
 #include "tools/twirlix/inspect/raster_report.h"
@@ -159,8 +160,16 @@ StoredPairCheck check_stored_pair(const std::string& temp_dir, const std::string
   const std::string raster_path = native_stored_path(temp_dir, raster_name);
   // Under the store's read lock, as the component reads it: a change being put in place gives
   // its files a second name for a moment.
+  platform::clear_last_why();
   const platform::PairRead read_lock(temp_dir);
   StoredPairCheck check;
+  // A store that cannot be locked (held past the wait, a lock or record of another user's) is
+  // one the component neither reads nor writes; it said why.
+  if (!read_lock.locked()) {
+    const std::string why = platform::last_why();
+    check.fault = why.empty() ? std::string("the store cannot be locked") : why;
+    return check;
+  }
   for (int attempt = 0;; ++attempt) {
     const FileIdentity size_before = identity_of(size_path);
     const FileIdentity raster_before = identity_of(raster_path);

@@ -85,6 +85,15 @@ void require_stored_pair(Scene& scene, const StoredPairIdentity& before_showing)
                                  "': " + check.fault.value_or("it is not whole"));
 }
 
+// Another program's window is hidden as its program would hide it, through the form, between
+// the storing and the closing effect; Rotate_Closes leaves that to no one but the component.
+void close_form(Scene& scene, TTwirlix& twirlix) {
+  if (!scene.form().ProgramTracksVisibility()) return twirlix.Rotate_Closes();
+  twirlix.Write_Rastr();
+  scene.form().Hide();
+  twirlix.Rotate_Close();
+}
+
 }  // namespace
 
 void play_life(Scene& scene, LifeObserver& observer, LifeSpan span) {
@@ -112,7 +121,7 @@ void play_life(Scene& scene, LifeObserver& observer, LifeSpan span) {
     observer.shown(showing, opening);
     if (span == LifeSpan::UntilSecondOpening && showing == 2) return;
     timer.start();
-    twirlix.Rotate_Closes();
+    close_form(scene, twirlix);
     observer.closed(showing, timer.seconds());
     if (showing == 1) require_stored_pair(scene, before_showing);
   }

@@ -49,9 +49,13 @@ FrameTotals frame_totals(const TTwirlix& twirlix) {
           tools::common::closing_frames(twirlix).tried};
 }
 
-RenderRecorder::RenderRecorder(platform::Display& display, Animation* gif, FrameDirectory* frames,
-                               Progress& progress, FrameTotals totals)
-    : gif_(gif), frames_(frames), progress_(progress), mirror_(display), totals_(totals) {
+RenderRecorder::RenderRecorder(platform::Display& display, Animation* animation,
+                               FrameDirectory* frames, Progress& progress, FrameTotals totals)
+    : animation_(animation),
+      frames_(frames),
+      progress_(progress),
+      mirror_(display),
+      totals_(totals) {
   for (const int showing : {1, 2}) {
     for (const effect::EffectKind kind :
          {effect::EffectKind::Opening, effect::EffectKind::Closing}) {
@@ -66,21 +70,21 @@ EffectSummary& RenderRecorder::summary(int showing, effect::EffectKind kind) {
   return summaries_.at(first + (kind == effect::EffectKind::Closing ? 1 : 0));
 }
 
-// The screen as it stands, for the GIF alone.
-void RenderRecorder::add_to_gif(int delay) {
-  if (gif_ == nullptr) return;
+// The screen as it stands, for the animation alone.
+void RenderRecorder::add_to_animation(int delay) {
+  if (animation_ == nullptr) return;
   const std::optional<platform::Rect> changed = mirror_.update();
-  gif_->add_frame(mirror_.screen(), changed, delay);
+  animation_->add_frame(mirror_.screen(), changed, delay);
 }
 
 void RenderRecorder::flush_pending(int delay) {
   if (!pending_) return;
-  gif_->lengthen_last(delay);
+  animation_->lengthen_last(delay);
   pending_ = false;
 }
 
 void RenderRecorder::before_showing(int showing) {
-  if (showing == 2) add_to_gif(kLeadInDelay);
+  if (showing == 2) add_to_animation(kLeadInDelay);
 }
 
 void RenderRecorder::frame(int showing, const effect::FrameEvent& event) {
@@ -96,8 +100,8 @@ void RenderRecorder::frame(int showing, const effect::FrameEvent& event) {
   flush_pending(kMinGifDelay);
   const std::optional<platform::Rect> changed = mirror_.update();
   if (frames_ != nullptr) frames_->write_frame(event.effect, mirror_.screen());
-  if (gif_ != nullptr) {
-    gif_->add_frame(mirror_.screen(), changed, 0);
+  if (animation_ != nullptr) {
+    animation_->add_frame(mirror_.screen(), changed, 0);
     pending_ = true;
   }
 }
@@ -107,14 +111,14 @@ void RenderRecorder::pause(int showing, platform::DWORD milliseconds) {
   if (pending_) {
     flush_pending(delay);
   } else if (showing == 2) {
-    add_to_gif(delay);  // Rotate_Closes' wait, the form hidden
+    add_to_animation(delay);  // Rotate_Closes' wait, the form hidden
   }
 }
 
 void RenderRecorder::shown(int showing, double seconds) {
   summary(showing, effect::EffectKind::Opening).seconds = seconds;
   flush_pending(kMinGifDelay);
-  if (showing == 2) add_to_gif(kShownDelay);
+  if (showing == 2) add_to_animation(kShownDelay);
 }
 
 void RenderRecorder::closed(int showing, double seconds) {
@@ -123,7 +127,7 @@ void RenderRecorder::closed(int showing, double seconds) {
   if (showing != 2) return;
   const std::optional<platform::Rect> changed = mirror_.update();
   if (frames_ != nullptr) frames_->write_closed(mirror_.screen());
-  if (gif_ != nullptr) gif_->add_frame(mirror_.screen(), changed, kClosedDelay);
+  if (animation_ != nullptr) animation_->add_frame(mirror_.screen(), changed, kClosedDelay);
 }
 
 std::vector<EffectSummary> RenderRecorder::summaries() const {

@@ -1,9 +1,9 @@
 // RenderRecorder: what `twirlix render` keeps of a form's life. It takes the screen after every
-// drawn frame (for the GIF and, with --frames, as a PNG), gives each frame the pause that
-// followed it as its delay, and counts the frames each effect drew and skipped. It holds one copy
-// of the screen, brought up to date in place (ScreenMirror), whatever the number of frames.
+// drawn frame (for the animation of --out and, with --frames, as a PNG), gives each frame the pause
+// that followed it as its delay, and counts the frames each effect drew and skipped. It holds one
+// copy of the screen, brought up to date in place (ScreenMirror), whatever the number of frames.
 //
-// Around the effects of the second showing the GIF also holds what a user would see between
+// Around the effects of the second showing the animation also holds what a user would see between
 // them: the desktop before the opening, the form once it is shown, the form's rectangle during
 // Rotate_Closes' wait with the window hidden, and the screen after the end.
 #pragma once
@@ -24,7 +24,7 @@ class TTwirlix;
 
 namespace tools::twirlix {
 
-// How long the GIF holds the screens between the effects, in hundredths of a second.
+// How long the animation holds the screens between the effects, in hundredths of a second.
 constexpr int kLeadInDelay = 50;
 constexpr int kShownDelay = 150;
 constexpr int kClosedDelay = 150;
@@ -56,8 +56,8 @@ FrameTotals frame_totals(const TTwirlix& twirlix);
 
 class RenderRecorder : public LifeObserver {
  public:
-  // `gif` (the GIF or WebP of --out) and `frames` may be null.
-  RenderRecorder(platform::Display& display, Animation* gif, FrameDirectory* frames,
+  // `animation` (the file of --out) and `frames` may be null.
+  RenderRecorder(platform::Display& display, Animation* animation, FrameDirectory* frames,
                  Progress& progress, FrameTotals totals = {});
 
   void before_showing(int showing) override;
@@ -70,16 +70,16 @@ class RenderRecorder : public LifeObserver {
   std::vector<EffectSummary> summaries() const;
 
  private:
-  void add_to_gif(int delay);
+  void add_to_animation(int delay);
   void flush_pending(int delay);
   EffectSummary& summary(int showing, effect::EffectKind kind);
 
-  Animation* gif_;
+  Animation* animation_;
   FrameDirectory* frames_;
   Progress& progress_;
   ScreenMirror mirror_;  // the screen as the last frame taken left it
-  // Whether the last drawn frame, already in the GIF, still waits for the pause after it to give
-  // its delay.
+  // Whether the last drawn frame, already in the animation, still waits for the pause after it to
+  // give its delay.
   bool pending_ = false;
   std::vector<EffectSummary> summaries_;
   FrameTotals totals_;

@@ -1,7 +1,8 @@
 // Animation: where `twirlix render --out` puts the screens it takes, frame by frame, to write
 // them at the end: an animated GIF (gif_writer.h) or a lossless animated WebP (webp_writer.h).
 // The file name's suffix chooses the format, from the one table of formats in animation.cpp; a
-// new format is one file with its Animation and its maker, and one row there.
+// new format is one file with its Animation and its maker, and one row there: `twirlix render`'s
+// usage, help and refusals, `twirlix --help` and the tests are built from the rows.
 #pragma once
 
 #include <memory>
@@ -41,6 +42,12 @@ using MakeAnimation = std::unique_ptr<Animation> (*)(const std::string& path, in
 
 struct AnimationFormat {
   std::string_view suffix;  // lower case, with its dot; a file name matches it in any case
+  std::string_view word;    // the value of --out in the usage and help: "GIF"
+  std::string_view name;    // the format in a sentence: "an animated GIF or WebP"
+  // What --out WORD writes, the words of one paragraph, wrapped where the help is printed.
+  std::string_view help;
+  // How a file of the format begins, '?' for any byte: the tests check what the maker wrote.
+  std::string_view signature;
   MakeAnimation make;
 };
 
@@ -53,5 +60,12 @@ const AnimationFormat& animation_format_for(const std::string& path);
 
 // ".gif or .webp"
 std::string animation_suffixes();
+
+// The formats' words for the usage: "GIF|WEBP".
+std::string animation_words();
+// "GIF or WebP"
+std::string animation_names();
+// --out's lines of the help, one paragraph per format, then how the name chooses it.
+std::string animation_options_help();
 
 }  // namespace tools::twirlix

@@ -4,8 +4,8 @@
 
 #include "component/TTwirlix.h"
 #include "component/twirlix_class.h"
-#include "host/formfile/filer_error.h"
 #include "host/formfile/form_reader.h"
+#include "host/objects/filer_error.h"
 #include "tools/common/command_line/refusals.h"
 #include "tools/common/png_io.h"
 #include "tools/common/tool_error.h"

@@ -4,6 +4,10 @@
 // put on the screen through a screen context stays until a window change covers it.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display.h"
@@ -214,11 +218,41 @@ std::string_view unavailable() {
   return {};
 }
 
-// A 1024 × 768 screen with a plain desktop.
-std::unique_ptr<Display> make(const DisplayRequest& /*request*/) {
-  constexpr int width = 1024;
-  constexpr int height = 768;
-  return make_headless_display(width, height);
+namespace {
+
+constexpr int default_width = 1024;
+constexpr int default_height = 768;
+constexpr int largest_side = 1 << 15;
+
+// A side of "640x480": decimal digits only, from 1 to the largest side.
+std::optional<int> side(std::string_view text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > largest_side) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+// A screen with a plain desktop, of the size the options give as "640x480", 1024 × 768 without.
+std::unique_ptr<Display> make(const DisplayRequest& request) {
+  const std::string_view options = request.options;
+  if (options.empty()) return make_headless_display(default_width, default_height);
+  const std::size_t by = options.find('x');
+  const std::optional<int> width = side(options.substr(0, by));
+  const std::optional<int> height =
+      by == std::string_view::npos ? std::nullopt : side(options.substr(by + 1));
+  if (!width || !height) {
+    throw std::invalid_argument(
+        "a headless screen is 1 to 32768 pixels a side, given as "
+        "WIDTHxHEIGHT, not '" +
+        std::string(options) + "'");
+  }
+  return make_headless_display(*width, *height);
 }
 
 }  // namespace platform::layer::headless

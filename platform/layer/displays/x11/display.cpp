@@ -15,11 +15,18 @@
 // block and strip come on the screen together and its pause is spent with it there. Measured on
 // Xvfb 1920 x 1080 under xcompmgr, 400 x 300 frames, time until a capture shows the frame: the
 // root 0.30 ms, the window 0.38 to 0.53 ms; only the window stays under every manager.
+//
+// On rootless Xwayland (layer/displays/x11/xwayland_mode.h) the root shows nothing and cannot be
+// read. There a read sees only the windows the display knows, from their own pixels; the frames
+// go into a translucent window (TranslucentWindow) that shows only the picture's pixels, as the
+// effect marks them (platform/screen_coverage.h); and since no capture can tell when the
+// compositor shows a change, a show, hide or paint waits only for the server to have it (XSync).
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,13 +35,18 @@
 #include "platform/layer.h"
 #include "platform/layer/displays/cropped_surface.h"
 #include "platform/layer/displays/x11/connection.h"
+#include "platform/layer/displays/x11/map_wait.h"
 #include "platform/layer/displays/x11/overlay_window.h"
 #include "platform/layer/displays/x11/pixels.h"
 #include "platform/layer/displays/x11/root_background.h"
 #include "platform/layer/displays/x11/screen_transfer.h"
+#include "platform/layer/displays/x11/translucent_window.h"
 #include "platform/layer/displays/x11/window_frames.h"
+#include "platform/layer/displays/x11/window_pixels.h"
+#include "platform/layer/displays/x11/xwayland_mode.h"
 #include "platform/layer/rects.h"
 #include "platform/layer/runtime/handle_numbers.h"
+#include "platform/why_report.h"
 #include "platform/x11_display.h"
 
 namespace platform {
@@ -50,6 +62,7 @@ struct X11Window {
   Surface content;  // never larger than the bounds; unused for an adopted window
   bool visible = false;
   bool adopted = false;
+  std::uint64_t raised = 0;  // when it was last shown: the highest is on top
 };
 
 // How long a show or hide waits for the screen to settle: a compositing manager or the other
@@ -88,6 +101,14 @@ class X11DisplayImpl final : public X11Display {
     if (options.allow_shared_memory)
       transfer_ = layer::x11::make_shared_memory_transfer(connection_, width_, height_);
     if (transfer_ == nullptr) transfer_ = layer::x11::make_plain_transfer(connection_);
+    kind_ = layer::x11::detect_server_kind(connection_);
+    if (rootless()) {
+      // Windows of depth 32 (toolkits' translucent ones) come through plain XGetImage only.
+      window_reader_ = layer::x11::make_plain_transfer(connection_);
+      report_why(layer::x11::describe(kind_));
+      if (!layer::x11::has_argb_visual(display, screen))
+        report_why("the X display has no 32-bit visual: no frame of the effects can show on it");
+    }
   }
 
   ~X11DisplayImpl() override {
@@ -109,10 +130,25 @@ class X11DisplayImpl final : public X11Display {
   int height() const override { return height_; }
   bool shared_memory() const override { return transfer_->shared_memory(); }
   bool connected() const override { return connection_.alive(); }
-  bool reads_screen() const override { return connection_.alive(); }
+  bool reads_screen() const override { return connection_.alive() && !rootless(); }
+  bool reads_area(Rect area) const override {
+    if (!rootless()) return reads_screen();
+    return connection_.alive() && known_window_covers(area);
+  }
+  bool wants_coverage() const override { return connection_.alive() && rootless(); }
+  void set_coverage(int left, int top, const Surface& marks) override {
+    coverage_left_ = left;
+    coverage_top_ = top;
+    coverage_ = marks;
+  }
+  std::string_view mode() const override { return layer::x11::describe(kind_); }
 
   void read(int x, int y, Surface& target) const override {
     pump();
+    if (rootless()) {
+      read_known_windows(x, y, target);
+      return;
+    }
     show_painted();
     const std::optional<Area> area = on_screen(x, y, target.width(), target.height());
     if (area) transfer_->read(connection_.root(), *area, target, area->x - x, area->y - y);
@@ -139,7 +175,8 @@ class X11DisplayImpl final : public X11Display {
     ::Display* display = connection_.get();
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;  // no flash of a background before the content
-    attributes.event_mask = ExposureMask;
+    // On a screen that cannot be read, a show waits for the window's MapNotify instead.
+    attributes.event_mask = rootless() ? ExposureMask | StructureNotifyMask : ExposureMask;
     layer::x11::ErrorTrap trap(connection_);
     const ::Window id =
         XCreateWindow(display, connection_.root(), bounds.left, bounds.top,
@@ -147,19 +184,40 @@ class X11DisplayImpl final : public X11Display {
                       InputOutput, CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
     place_hints(id, bounds);
     XStoreName(display, id, "Twirlix form");
+    name_class(id);
     if (trap.failed()) return nullptr;
     return add(X11Window{new_handle(), id, bounds, Surface(), false, false});
   }
 
   HWND adopt_window(std::uint64_t native_id) override {
-    if (!connection_.alive() || native_id == connection_.root()) return nullptr;
-    for (const X11Window& window : windows_) {
-      if (window.id == native_id) return window.handle;
+    const std::string named = "window " + std::to_string(native_id) + " (" + hex(native_id) + ")";
+    if (!connection_.alive()) return refuse_adoption("the X display is lost");
+    if (native_id == connection_.root())
+      return refuse_adoption(named + " is the screen's root window, not a program's window");
+    const std::optional<::Window> top_level =
+        native_id > 0xFFFFFFFFu ? std::nullopt
+                                : frames_.top_level_client(static_cast<::Window>(native_id));
+    if (!top_level) {
+      return refuse_adoption("the X server has no " + named +
+                             ": closed, not made yet, or an id from another display");
     }
-    X11Window window{new_handle(), static_cast<::Window>(native_id), Rect{}, Surface(), false,
-                     true};
-    if (!query(window)) return nullptr;
+    // A toolkit may give out a window inside its top-level one (Tk's winfo_id): what shows and
+    // hides, and what a window manager frames, is the top-level.
+    if (*top_level != native_id) {
+      report_why(named + " is inside the top-level window " + hex(*top_level) +
+                 ", which the form adopts instead");
+    }
+    for (const X11Window& window : windows_) {
+      if (window.id == *top_level) return window.handle;
+    }
+    X11Window window{new_handle(), *top_level, Rect{}, Surface(), false, true};
+    if (!query(window)) return refuse_adoption("the X server has no " + named + " any more");
     return add(std::move(window));
+  }
+
+  bool program_tracks_visibility(HWND handle) const override {
+    const X11Window* window = find_window(handle);
+    return window != nullptr && window->adopted;
   }
 
   void destroy_window(HWND handle) override {
@@ -180,6 +238,7 @@ class X11DisplayImpl final : public X11Display {
     if (window == nullptr || !connection_.alive()) return;
     if (window->adopted) query(*window);
     if (visible) {
+      window->raised = ++raised_;
       show(*window);
     } else if (window->visible) {
       hide(*window);
@@ -197,6 +256,7 @@ class X11DisplayImpl final : public X11Display {
       return;
     }
     window->content = layer::cropped(window->content, bounds.width, bounds.height);
+    place_hints(window->id, bounds);
     XMoveResizeWindow(connection_.get(), window->id, bounds.left, bounds.top,
                       window_side(bounds.width), window_side(bounds.height));
     if (window->visible) paint(*window);
@@ -227,11 +287,12 @@ class X11DisplayImpl final : public X11Display {
     return query(fresh) ? fresh.bounds : Rect{};
   }
 
-  void set_desktop(const Surface& desktop) override {
+  bool set_desktop(const Surface& desktop) override {
     end_painting();
     background_.reset();
     background_.emplace(connection_, *transfer_, in_window_gc_, desktop);
     pump();
+    return true;
   }
 
   std::uint64_t native_window(HWND handle) const override {
@@ -242,6 +303,17 @@ class X11DisplayImpl final : public X11Display {
   std::uint64_t root_window() const override { return connection_.root(); }
 
  private:
+  static std::string hex(std::uint64_t id) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
+    return text;
+  }
+
+  static HWND refuse_adoption(const std::string& why) {
+    report_why("no window adopted: " + why);
+    return nullptr;
+  }
+
   static HWND new_handle() { return layer::handle_from_number<HWND>(layer::next_handle_number()); }
 
   HWND add(X11Window window) {
@@ -279,15 +351,26 @@ class X11DisplayImpl final : public X11Display {
                 static_cast<int>(bottom - top)};
   }
 
-  // Asks a window manager, if there is one, to put the window where the form says.
+  // Asks a window manager, if there is one, to put the window where the form says, at the
+  // form's size and no other: a tiling manager (sway) floats a window of one fixed size where it
+  // asked, every time it is mapped.
   void place_hints(::Window id, Rect bounds) const {
     XSizeHints hints{};
-    hints.flags = USPosition | USSize | PPosition | PSize;
+    hints.flags = USPosition | USSize | PPosition | PSize | PMinSize | PMaxSize;
     hints.x = bounds.left;
     hints.y = bounds.top;
     hints.width = static_cast<int>(window_side(bounds.width));
     hints.height = static_cast<int>(window_side(bounds.height));
+    hints.min_width = hints.max_width = hints.width;
+    hints.min_height = hints.max_height = hints.height;
     XSetWMNormalHints(connection_.get(), id, &hints);
+  }
+
+  // The class a window manager's rules match the form's own window by.
+  void name_class(::Window id) const {
+    std::string name = "twirlix";
+    XClassHint hint{name.data(), name.data()};
+    XSetClassHint(connection_.get(), id, &hint);
   }
 
   // Reads an adopted window's outer rectangle, its manager's frame included, and whether it is
@@ -311,6 +394,10 @@ class X11DisplayImpl final : public X11Display {
   }
 
   void show(X11Window& window) {
+    if (rootless()) {
+      show_unread(window);
+      return;
+    }
     const bool was_visible = window.visible;
     const Surface before = capture(window.bounds);
     XMapRaised(connection_.get(), window.id);
@@ -331,6 +418,13 @@ class X11DisplayImpl final : public X11Display {
   // Unmaps the window and waits until what lay under it shows, so that a capture of its
   // rectangle right after gives the screen behind it, not the window.
   void hide(X11Window& window) {
+    if (rootless()) {
+      XUnmapWindow(connection_.get(), window.id);
+      window.visible = false;
+      connection_.sync();
+      pump();
+      return;
+    }
     const Surface before = capture(window.bounds);
     XUnmapWindow(connection_.get(), window.id);
     window.visible = false;
@@ -445,6 +539,10 @@ class X11DisplayImpl final : public X11Display {
   // change of a window comes through here first, and counts as a change of the screen.
   void end_painting() {
     ++changes_;
+    if (translucent_ != nullptr) {
+      translucent_.reset();
+      connection_.sync();
+    }
     if (overlay_ != nullptr) {
       const Area area = overlay_->area();
       overlay_.reset();
@@ -491,6 +589,10 @@ class X11DisplayImpl final : public X11Display {
     if (!area) return;
     const Area from{static_cast<int>(area->x - std::int64_t{x}),
                     static_cast<int>(area->y - std::int64_t{y}), area->width, area->height};
+    if (rootless()) {
+      paint_translucent(x, y, source, from, *area);
+      return;
+    }
     if (composited() && paint_over(source, from, *area)) return;
     transfer_->write(connection_.root(), over_windows_gc_, source, from, area->x, area->y);
   }
@@ -527,6 +629,76 @@ class X11DisplayImpl final : public X11Display {
     }
   }
 
+  bool rootless() const { return kind_.mode == layer::x11::ServerMode::rootless; }
+
+  // A show on a screen that cannot be read: nothing there to watch, so the window mapped (by its
+  // manager, when it has one) and painted is all.
+  void show_unread(X11Window& window) {
+    const bool was_visible = window.visible;
+    XMapRaised(connection_.get(), window.id);
+    window.visible = true;
+    if (window.adopted) {
+      connection_.sync();
+      wait_until_viewable(window);
+      return;
+    }
+    if (!was_visible)
+      layer::x11::wait_for_window_event(connection_, window.id, MapNotify, settle_timeout);
+    paint(window);
+    connection_.sync();
+  }
+
+  // Whether one visible window the display knows lies over all of `area`.
+  bool known_window_covers(Rect area) const {
+    return std::any_of(windows_.begin(), windows_.end(), [&](const X11Window& w) {
+      return w.visible && !layer::is_empty(area) && area.left >= w.bounds.left &&
+             area.top >= w.bounds.top &&
+             std::int64_t{area.left} + area.width <= std::int64_t{w.bounds.left} + w.bounds.width &&
+             std::int64_t{area.top} + area.height <= std::int64_t{w.bounds.top} + w.bounds.height;
+    });
+  }
+
+  // The known windows' pixels over the rectangle at (x, y), the lowest first; what none of them
+  // covers keeps its bytes.
+  void read_known_windows(int x, int y, Surface& target) const {
+    std::vector<const X11Window*> shown;
+    for (const X11Window& window : windows_) {
+      if (window.visible) shown.push_back(&window);
+    }
+    std::sort(shown.begin(), shown.end(),
+              [](const X11Window* a, const X11Window* b) { return a->raised < b->raised; });
+    for (const X11Window* window : shown) {
+      const Rect part =
+          layer::intersect(window->bounds, Rect{x, y, target.width(), target.height()});
+      if (layer::is_empty(part)) continue;
+      if (!window->adopted) {
+        copy_clipped(target, part.left - x, part.top - y, part.width, part.height, window->content,
+                     part.left - window->bounds.left, part.top - window->bounds.top);
+        continue;
+      }
+      layer::x11::read_window_pixels(connection_, *window_reader_, window->id,
+                                     Area{part.left, part.top, part.width, part.height}, target,
+                                     part.left - x, part.top - y);
+    }
+  }
+
+  // A paint on a screen that cannot be read: into the translucent window, grown to hold `at`
+  // when it does not yet, opaque only where the effect marked its picture.
+  void paint_translucent(int x, int y, const Surface& source, Area from, Area at) {
+    if (translucent_ == nullptr || !inside(at, translucent_->area())) {
+      const Area whole = translucent_ != nullptr ? united(translucent_->area(), at) : at;
+      // The new window is on the screen before the old one goes: nothing flashes in between.
+      auto grown =
+          std::make_unique<layer::x11::TranslucentWindow>(connection_, whole, translucent_.get());
+      translucent_ = std::move(grown);
+      if (!translucent_->shown()) return;
+    }
+    const bool marked = !coverage_.empty() && x == coverage_left_ && y == coverage_top_ &&
+                        source.width() == coverage_.width() &&
+                        source.height() == coverage_.height();
+    translucent_->paint(source, from, at.x, at.y, marked ? &coverage_ : nullptr);
+  }
+
   X11Connection connection_;
   layer::x11::WindowFrames frames_;
   std::unique_ptr<layer::x11::ScreenTransfer> transfer_;
@@ -539,6 +711,14 @@ class X11DisplayImpl final : public X11Display {
   // The painting on the screen under way: whether a manager draws the screen, and our window.
   std::optional<bool> composited_;
   std::unique_ptr<layer::x11::OverlayWindow> overlay_;
+  // The server's kind, and what serves a screen that cannot be read.
+  layer::x11::ServerKind kind_;
+  std::unique_ptr<layer::x11::ScreenTransfer> window_reader_;
+  std::unique_ptr<layer::x11::TranslucentWindow> translucent_;
+  Surface coverage_;  // the marks of the block painted next at their place, or empty
+  int coverage_left_ = 0;
+  int coverage_top_ = 0;
+  std::uint64_t raised_ = 0;
   mutable bool unshown_ = false;  // painted into our window since the screen last showed it
   mutable bool wait_for_manager_ = true;
   // Every change of the screen we make or see, from a count no other display passes through.
@@ -559,8 +739,10 @@ std::string_view unavailable() {
   return {};
 }
 
+// The options name the server; a program passes $DISPLAY when it is given none.
 std::unique_ptr<Display> make(const DisplayRequest& request) {
-  return make_x11_display(X11Options{request.server});
+  if (request.options.empty()) throw X11Error("no X server named, and DISPLAY is not set");
+  return make_x11_display(X11Options{request.options});
 }
 
 }  // namespace platform::layer::x11

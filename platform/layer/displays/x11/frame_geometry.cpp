@@ -64,6 +64,12 @@ Rect frame_around(Rect client, FrameExtents extents) {
               client.height + extents.top + extents.bottom};
 }
 
+Rect inside_margins(Rect client, FrameExtents margins) {
+  return Rect{client.left + margins.left, client.top + margins.top,
+              std::max(client.width - margins.left - margins.right, 1),
+              std::max(client.height - margins.top - margins.bottom, 1)};
+}
+
 Rect frame_to_come(Rect client, FrameExtents extents, int gravity, int border) {
   const Anchors anchors = anchors_of(gravity);
   return Rect{client.left - frame_offset(anchors.horizontal, extents.left, extents.right, border),

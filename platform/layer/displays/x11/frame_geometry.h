@@ -22,6 +22,10 @@ struct FrameExtents {
 // border included) where it is now, in root coordinates.
 Rect frame_around(Rect client, FrameExtents extents);
 
+// The part of `client` inside `margins`: a client's visible part, when the margins are the
+// invisible ones it draws its shadow in. A margin wider than the client leaves a side of 1.
+Rect inside_margins(Rect client, FrameExtents margins);
+
 // The frame a manager will put around a client not framed yet, from where the client asks to be
 // (its outer rectangle), its window gravity (an X gravity constant; an unknown one is taken as
 // north-west, the default) and its border width.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace platform::layer::x11 {
 namespace {
@@ -54,6 +55,9 @@ int side(long value) {
 WindowFrames::WindowFrames(const X11Connection& connection) : connection_(connection) {
   ::Display* display = connection.get();
   frame_extents_ = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  gtk_frame_extents_ = XInternAtom(display, "_GTK_FRAME_EXTENTS", False);
+  wm_state_ = XInternAtom(display, "WM_STATE", False);
+  motif_hints_ = XInternAtom(display, "_MOTIF_WM_HINTS", False);
   request_frame_extents_ = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
   supported_ = XInternAtom(display, "_NET_SUPPORTED", False);
   const std::string selection = "WM_S" + std::to_string(connection.screen());
@@ -61,8 +65,9 @@ WindowFrames::WindowFrames(const X11Connection& connection) : connection_(connec
 }
 
 std::optional<WindowState> WindowFrames::read(::Window window) const {
-  const std::optional<Client> found = client(window);
+  std::optional<Client> found = client(window);
   if (!found) return std::nullopt;
+  found->outer = inside_margins(found->outer, invisible_margins(window));
   WindowState state{found->outer, found->viewable};
   if (found->top_level != window) {
     if (const std::optional<FrameExtents> set = extents(window)) {
@@ -82,8 +87,11 @@ std::optional<WindowState> WindowFrames::read(::Window window) const {
 }
 
 void WindowFrames::move(::Window window, Rect frame) const {
-  const std::optional<Client> found = client(window);
+  std::optional<Client> found = client(window);
   if (!found) return;
+  // The frame is placed around the client's visible part; its invisible margins go around that.
+  const FrameExtents margins = invisible_margins(window);
+  found->outer = inside_margins(found->outer, margins);
   FrameExtents around;
   if (found->top_level != window || found->viewable) {
     const std::optional<WindowState> now = read(window);
@@ -97,7 +105,8 @@ void WindowFrames::move(::Window window, Rect frame) const {
   } else {
     around = extents_to_come(window);
   }
-  const Rect outer = client_for_frame(frame, around, gravity(window), found->border);
+  const Rect outer =
+      frame_around(client_for_frame(frame, around, gravity(window), found->border), margins);
   const int border = found->border;
   XMoveResizeWindow(connection_.get(), window, outer.left, outer.top,
                     static_cast<unsigned>(std::max(outer.width - 2 * border, 1)),
@@ -139,6 +148,59 @@ std::optional<WindowFrames::Client> WindowFrames::client(::Window window) const 
   return found;
 }
 
+std::optional<::Window> WindowFrames::top_level_client(::Window window) const {
+  ::Display* display = connection_.get();
+  const ::Window root = connection_.root();
+  if (window == root) return std::nullopt;
+  ErrorTrap trap(connection_);
+  std::vector<::Window> chain;  // the window, then its ancestors up to the child of the root
+  for (::Window at = window; at != 0 && at != root;) {
+    chain.push_back(at);
+    ::Window tree_root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, at, &tree_root, &parent, &children, &count) == 0) return std::nullopt;
+    if (children != nullptr) XFree(children);
+    at = parent;
+  }
+  if (trap.failed() || chain.empty()) return std::nullopt;
+  for (const Atom mark : {wm_state_, XA_WM_CLASS}) {
+    for (const ::Window candidate : chain) {
+      if (has_property(candidate, mark)) return candidate;
+    }
+  }
+  return chain.back();
+}
+
+// A client that asks its manager for no decorations, as one drawing its own frame does
+// (_MOTIF_WM_HINTS: flags, functions, decorations, ...; the decorations count when flag 2 is set).
+bool WindowFrames::draws_own_frame(::Window window) const {
+  const LongProperty hints(connection_.get(), window, motif_hints_, motif_hints_);
+  constexpr long decorations_flag = 2;
+  return hints.size() >= 3 && (hints[0] & decorations_flag) != 0 && hints[2] == 0;
+}
+
+bool WindowFrames::has_property(::Window window, Atom name) const {
+  ErrorTrap trap(connection_);
+  Atom actual_type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool read =
+      XGetWindowProperty(connection_.get(), window, name, 0, 0, False, AnyPropertyType,
+                         &actual_type, &format, &count, &after, &data) == Success;
+  if (data != nullptr) XFree(data);
+  return read && !trap.failed() && actual_type != None;
+}
+
+// What a client drawing its own frame leaves invisible around it, as it says; none when it
+// says nothing, or more than its window could hold.
+FrameExtents WindowFrames::invisible_margins(::Window window) const {
+  const LongProperty property(connection_.get(), window, gtk_frame_extents_, XA_CARDINAL);
+  if (property.size() < 4) return FrameExtents{};
+  return FrameExtents{side(property[0]), side(property[1]), side(property[2]), side(property[3])};
+}
+
 std::optional<FrameExtents> WindowFrames::extents(::Window window) const {
   const LongProperty property(connection_.get(), window, frame_extents_, XA_CARDINAL);
   if (property.size() < 4) return std::nullopt;
@@ -149,7 +211,9 @@ std::optional<FrameExtents> WindowFrames::extents(::Window window) const {
 FrameExtents WindowFrames::extents_to_come(::Window window) const {
   const std::optional<FrameExtents> set = extents(window);
   if (set && !set->empty()) return *set;
-  if (!manager_estimates_frames()) return set.value_or(FrameExtents{});
+  // A manager asked about a client that draws its own frame may answer with the frame it would
+  // draw around an ordinary one (xfwm4 does): such a client gets none.
+  if (!manager_estimates_frames() || draws_own_frame(window)) return set.value_or(FrameExtents{});
   ::Display* display = connection_.get();
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.override_redirect)

@@ -48,7 +48,7 @@ TEST_F(StoredPairScope, StagedFilesGoInPlaceTogetherOnlyWhenTheChangeIsMade) {
   write_file(dir.file("a"), std::string("old a"));
   {
     PairChange change(store());
-    ASSERT_TRUE(change.locked());
+    EXPECT_FALSE(change.locked()) << "staging takes no lock";
     create("a", "new a");
     create("b", "new b");
     EXPECT_EQ(read_file<std::string>(dir.file("a")), "old a") << "staged, not in place";
@@ -94,6 +94,7 @@ TEST_F(StoredPairScope, AChangeCutOffAfterItsRecordIsRolledBackByTheNextReader) 
       {"Rastr.rrr", ".twirlix-pair.stage-NEWRAS", ".twirlix-pair.old-0"},
       {"Size.sss", ".twirlix-pair.stage-NEWSIZ", ".twirlix-pair.old-1"}};
   write_file(dir.file(".twirlix-pair.journal"), layer::journal_text(entries));
+  ASSERT_EQ(::chmod(dir.file(".twirlix-pair.journal").c_str(), 0600), 0);  // as the writer made it
 
   { const PairRead read(store()); }
   EXPECT_EQ(read_file<std::string>(dir.file("Rastr.rrr")), "old raster");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/layer/files/private_temp_dir.h"
+#include "platform/why_report.h"
 #include "tests/platform/layer/test_support.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scratch_dir.h"
@@ -71,6 +72,47 @@ TEST_F(TempPathTest, TheDirectoryJoinedWithABackslashNameOpens) {
   ASSERT_GT(file, 0);
   EXPECT_EQ(CloseHandle(file_handle(file)), bool_true);
   EXPECT_TRUE(fs::is_regular_file(dir.file("Size.sss")));
+}
+
+// A TMPDIR others may write to (TMPDIR=/tmp, a shared drop directory) is no store of the user's
+// own: it is used through the private directory of ours under it, as /tmp is. Another user's
+// TMPDIR is refused, and said.
+TEST_F(TempPathTest, ATmpdirOthersMayWriteToIsUsedThroughAPrivateDirectory) {
+  ScratchDir shared;
+  fs::permissions(shared.path(), fs::perms::all | fs::perms::sticky_bit);
+  const TmpDirEnv tmpdir(shared.path());
+  const std::string own = shared.file("twirlix-" + std::to_string(::getuid()));
+  EXPECT_EQ(temp_path(), own + "/");
+  struct stat info {};
+  ASSERT_EQ(::lstat(own.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(TempPathTest, AnotherUsersTmpdirOrASquattedPrivateDirectoryGivesNoneAndSaysWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another user";
+  std::string heard;
+  set_why_listener([&](std::string_view why) { heard = why; });
+  ScratchDir other;
+  ASSERT_EQ(::chown(other.path().c_str(), 65534, 65534), 0);
+  {
+    const TmpDirEnv tmpdir(other.path());
+    EXPECT_EQ(temp_path(), "");
+    EXPECT_NE(heard.find("belongs to another user (uid 65534)"), std::string::npos) << heard;
+  }
+  // Another user made our private directory under a shared TMPDIR first.
+  ScratchDir shared;
+  fs::permissions(shared.path(), fs::perms::all | fs::perms::sticky_bit);
+  const std::string squatted = shared.file("twirlix-" + std::to_string(::getuid()));
+  fs::create_directory(squatted);
+  ASSERT_EQ(::chown(squatted.c_str(), 65534, 65534), 0);
+  heard.clear();
+  {
+    const TmpDirEnv tmpdir(shared.path());
+    EXPECT_EQ(temp_path(), "");
+    EXPECT_NE(heard.find(squatted + " belongs to another user"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("no picture is stored or read"), std::string::npos) << heard;
+  }
+  set_why_listener({});
 }
 
 // private_temp_dir on a base of the test's own, with what an other user could have put there.

@@ -10,6 +10,7 @@
 #include "tests/support/test_names.h"
 #include "tests/tools/twirlix/fixtures/tool_process.h"
 #include "tools/common/png_io.h"
+#include "tools/twirlix/output/animation.h"
 #include "tools/twirlix/scene/sample_form.h"
 
 namespace {
@@ -124,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"OutputSuffixOfNoFormat",
                   {"render", "--size", "64x48", "--out", "@dir/life.bmp"},
                   2,
-                  "--out '@dir/life.bmp': the name says no animation format; it must end in .gif "
-                  "or .webp"},
+                  "--out '@dir/life.bmp': the name says no animation format; it must end in " +
+                      tools::twirlix::animation_suffixes()},
         ErrorCase{"OutputWithoutSuffix",
                   {"render", "--size", "64x48", "--out", "@dir/life"},
                   2,

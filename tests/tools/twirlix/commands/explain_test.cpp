@@ -342,14 +342,9 @@ std::set<std::string> options_in(const std::string& help) {
   return options;
 }
 
-std::string completion_file(const std::string& name) {
-  const char* source = std::getenv("TWIRLIX_SOURCE_DIR");
-  return std::string(source ? source : ".") + "/tools/" + name + "/" + name + ".bash-completion";
-}
-
 TEST(BashCompletion, OffersTheCommandsAndEachCommandsOptionsAsHelpNamesThem) {
   ScratchDir scratch;
-  const std::string completion = completion_file("twirlix");
+  const std::string completion = TWIRLIX_BASH_COMPLETION;
   EXPECT_EQ(completed(completion, "twirlix", {""}, scratch),
             (std::set<std::string>{"render", "play", "raster", "schedule", "--help", "--version"}));
   for (const char* command : {"render", "play", "raster", "schedule"}) {

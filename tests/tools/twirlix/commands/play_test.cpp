@@ -319,6 +319,26 @@ TEST(PlayErrors, AServerThatCannotBeReachedIsAClearError) {
   EXPECT_NE(run.err.find("cannot open the X display ':65000'"), std::string::npos) << run.err;
 }
 
+// Any display of the table plays by its name; what it cannot do is refused before the life.
+TEST(PlayByDisplayName, TheHeadlessDisplayPlaysAndRefusesADesktop) {
+  ScratchDir scratch;
+  const tools_test::ToolRun played = tools_test::run_tool(
+      {"play", "--display", "headless", "--size", "120x90", "--wdmin-create", "8", "--dobwd-create",
+       "8", "--wdmin-close", "8", "--dobwd-close", "8", "--store", scratch.file("store")},
+      scratch);
+  EXPECT_EQ(played.exit_code, 0) << played.err;
+  EXPECT_NE(played.out.find("opening: "), std::string::npos) << played.out;
+  EXPECT_TRUE(std::filesystem::exists(scratch.file("store/Rastr.rrr")));
+  tools::common::write_png(scratch.file("desktop.png"), platform::Surface(40, 30));
+  const tools_test::ToolRun refused = tools_test::run_tool(
+      {"play", "--display", "headless", "--desktop", scratch.file("desktop.png"), "--size", "40x30",
+       "--store", scratch.file("store2")},
+      scratch);
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_EQ(refused.err, "twirlix: --desktop: this display takes no desktop picture\n");
+  EXPECT_FALSE(std::filesystem::exists(scratch.file("store2/Rastr.rrr")));
+}
+
 TEST(PlayErrors, AWindowThatIsNotThereOrABadIdIsRefused) {
   XServer server(XServerOptions{screen_width, screen_height, true});
   X_SERVER_OR_SKIP(server);

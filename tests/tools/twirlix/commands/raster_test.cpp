@@ -44,6 +44,37 @@ TEST_F(RasterCommandTest, EncodeThenDecodeGivesThePictureBackButItsBottomRowIsBl
   EXPECT_EQ(back, expected);
 }
 
+// A change cut off half-way leaves files that are not the pair a reader gets: info says so and
+// fails, for a record the next reader rolls back and for one it would set aside as damaged.
+TEST_F(RasterCommandTest, InfoReportsAPendingOrDamagedChangeRecordAndFails) {
+  const std::string record = scratch_.file("store/.twirlix-pair.journal");
+  std::string good = "twirlix pair change 1\n";
+  for (const char* field : {"Rastr.rrr", ".twirlix-pair.stage-abcdef", ".twirlix-pair.old-0"})
+    good += std::string(field) + '\0';
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* line;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"pending", good, "pending change: yes\n", "the next reader or writer rolls it back"},
+      {"damaged", "garbage", "pending change: a damaged record\n",
+       "is not a record this library writes, or is cut short: the next reader or writer sets it "
+       "aside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(record, std::ios::binary) << c.text;
+    std::filesystem::permissions(
+        record, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const tools_test::ToolRun run = info();
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+  }
+}
+
 TEST_F(RasterCommandTest, InfoTellsTheSizeTheRunsAndThatTheStreamIsWhole) {
   EXPECT_EQ(std::filesystem::file_size(scratch_.file("store/Size.sss")), 4u);
   const auto raster_bytes = std::filesystem::file_size(scratch_.file("store/Rastr.rrr"));

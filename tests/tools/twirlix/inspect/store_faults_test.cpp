@@ -288,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "is refused: anyone may write to it (mode 0777, no sticky bit)"},
         OpenDirectoryCase{"AnotherUsersStore", false, another_users,
                           "is refused: it belongs to another user (uid 65534)"},
-        OpenDirectoryCase{"StickyStore", false, sticky_and_writable_by_anyone, ""},
+        OpenDirectoryCase{"StickyStore", false, sticky_and_writable_by_anyone,
+                          "is refused: anyone may write to it (mode 1777), so anyone could plant"},
         OpenDirectoryCase{"TmpdirWritableByAnyone", true, writable_by_anyone,
                           "is refused for the private store: anyone may write to it"},
         OpenDirectoryCase{"AnotherUsersTmpdir", true, another_users,
@@ -360,6 +361,31 @@ TEST(BackslashInTmpdir, IsRefusedBeforeAnythingIsMade) {
       << run.err;
   EXPECT_TRUE(fs::is_empty(scratch.file("t\\u")));
   EXPECT_TRUE(fs::is_empty(scratch.file("t/u")));
+}
+
+}  // namespace
+
+namespace {
+
+// A store the component can neither lock nor repair: render fails and says why, instead of a
+// life that played no opening and blamed a missing file.
+TEST(UnusableStore, RenderSaysTheLockIsAnotherUsersAndFails) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  ScratchDir scratch;
+  const std::string store = scratch.file("store");
+  fs::create_directory(store);
+  const std::string lock = store + "/.twirlix-pair.lock";
+  std::ofstream(lock).close();
+  ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+  const tools_test::ToolRun run =
+      tools_test::run_tool({"render", "--size", "32x24", "--wdmin-create", "8", "--store", store,
+                            "--out", scratch.file("life.gif")},
+                           scratch);
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_NE(run.err.find(".twirlix-pair.lock of the store " + store +
+                         "/ is a file of another user's (uid 65534)"),
+            std::string::npos)
+      << run.err;
 }
 
 }  // namespace

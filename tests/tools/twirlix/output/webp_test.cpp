@@ -185,7 +185,9 @@ TEST(WebpAnimation, WritesTheSameBytesOnAnyNumberOfThreads) {
   ScratchDir scratch;
   const std::vector<Step> steps = odd_changes();
   for (const int threads : {1, 2, 5, 16}) {
-    const std::string name = "x" + std::to_string(threads) + ".webp";
+    // Appended: GCC 12 at -O3 warns falsely (-Wrestrict) about "x" + std::string.
+    std::string name = "x";
+    name += std::to_string(threads) + ".webp";
     EXPECT_EQ(recorded(steps, scratch.file(name))->write(scratch.file(name), threads), 6);
     EXPECT_EQ(test_support::read_file(scratch.file(name)),
               test_support::read_file(scratch.file("x1.webp")))

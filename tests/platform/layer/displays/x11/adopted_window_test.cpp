@@ -4,6 +4,7 @@
 // hidden. The other program here is a tiny client on a connection of the test's own.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -13,6 +14,7 @@
 #include <ostream>
 #include <thread>
 
+#include "platform/why_report.h"
 #include "platform/x11_display.h"
 #include "tests/support/test_names.h"
 #include "tests/support/x_server.h"
@@ -44,6 +46,38 @@ class TinyClient {
   TinyClient& operator=(const TinyClient&) = delete;
 
   bool made() const { return window_ != 0; }
+  ::Display* connection() const { return connection_; }
+  // A window inside it, as a toolkit that draws in a window of its own within its top-level
+  // makes one (Tk gives out that one's id).
+  ::Window add_child(Rect bounds) {
+    const ::Window child = XCreateSimpleWindow(
+        connection_, window_, bounds.left, bounds.top, static_cast<unsigned>(bounds.width),
+        static_cast<unsigned>(bounds.height), 0, 0, 0x30c060);
+    XMapWindow(connection_, child);
+    XSync(connection_, False);
+    return child;
+  }
+  // Says, as GTK does for the shadow it draws around its own frame, how much of the window on
+  // each side the screen does not show.
+  void set_invisible_margins(long left, long right, long top, long bottom) {
+    const long margins[4] = {left, right, top, bottom};
+    XChangeProperty(connection_, window_, XInternAtom(connection_, "_GTK_FRAME_EXTENTS", False),
+                    XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(margins), 4);
+    XSync(connection_, False);
+  }
+  // Asks its manager for no decorations, as a toolkit drawing its own frame does.
+  void ask_no_decorations() {
+    const long hints[5] = {2, 0, 0, 0, 0};  // flags: decorations; decorations: none
+    const Atom name = XInternAtom(connection_, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(connection_, window_, name, name, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints), 5);
+    XSync(connection_, False);
+  }
+  void destroy() {
+    XDestroyWindow(connection_, window_);
+    XSync(connection_, False);
+  }
   ::Window window() const { return window_; }
   void map() {
     XMapWindow(connection_, window_);
@@ -189,7 +223,76 @@ TEST_P(AdoptedWindowTest, AWindowItsProgramMovesIsReadWhereItIsShownOrHidden) {
 }
 
 TEST_P(AdoptedWindowTest, TheRootWindowIsNoWindowToAdopt) {
+  clear_last_why();
   EXPECT_EQ(display_->adopt_window(display_->root_window()), nullptr);
+  EXPECT_TRUE(display_->connected());
+  EXPECT_NE(last_why().find("is the screen's root window"), std::string::npos) << last_why();
+  EXPECT_EQ(display_->adopt_window(0x7ffffff0), nullptr);
+  EXPECT_NE(last_why().find("the X server has no window"), std::string::npos) << last_why();
+}
+
+// A window inside a program's top-level one is not what shows and hides: its top-level is.
+TEST_P(AdoptedWindowTest, AWindowInsideATopLevelOneAdoptsTheTopLevel) {
+  const ::Window inner = client_->add_child(Rect{5, 5, 60, 40});
+  clear_last_why();
+  const HWND window = display_->adopt_window(inner);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(display_->native_window(window), client_->window());
+  EXPECT_NE(last_why().find("which the form adopts instead"), std::string::npos) << last_why();
+  EXPECT_EQ(display_->adopt_window(client_->window()), window) << "the same window, adopted once";
+  client_->map();
+  ASSERT_TRUE(eventually([&] { return display_->window_visible(window); }));
+  ASSERT_TRUE(eventually([&] { return display_->window_bounds(window) == client_->on_screen(); }));
+}
+
+// A client drawing its own shadow shows less than its window: the rectangle is what shows,
+// hidden and shown alike.
+TEST_P(AdoptedWindowTest, InvisibleMarginsAClientDeclaresAreTakenOff) {
+  client_->set_invisible_margins(10, 12, 6, 20);
+  const HWND window = display_->adopt_window(client_->window());
+  ASSERT_NE(window, nullptr);
+  const Rect hidden = display_->window_bounds(window);
+  if (!framed()) {
+    EXPECT_EQ(hidden, (Rect{10, 6, 120 - 22, 80 - 26}));
+  }
+  client_->map();
+  ASSERT_TRUE(eventually([&] { return display_->window_visible(window); }));
+  ASSERT_TRUE(eventually([&] {
+    const Rect now = display_->window_bounds(window);
+    return now.width == hidden.width && now.height == hidden.height;
+  })) << "its size changed as it showed";
+  if (!framed()) {
+    const Rect outer = client_->on_screen();
+    EXPECT_EQ(display_->window_bounds(window),
+              (Rect{outer.left + 10, outer.top + 6, 120 - 22, 80 - 26}));
+  }
+}
+
+// A manager asked what frame it will put around a window may answer with an ordinary one even
+// for a window that asked for none: such a window is taken as it is, hidden as shown.
+TEST_P(AdoptedWindowTest, AWindowThatDrawsItsOwnFrameGetsNoneToCome) {
+  client_->ask_no_decorations();
+  client_->move(50, 40);
+  const HWND window = display_->adopt_window(client_->window());
+  ASSERT_NE(window, nullptr);
+  // A manager is asked to move even a window it does not manage yet, and moves it in its own time.
+  EXPECT_TRUE(eventually([&] {
+    return display_->window_bounds(window) == Rect{50, 40, 120, 80};
+  })) << "hidden, the window is where it asked to be, with no frame";
+  client_->map();
+  ASSERT_TRUE(eventually([&] { return display_->window_visible(window); }));
+  ASSERT_TRUE(eventually([&] { return display_->window_bounds(window) == client_->on_screen(); }));
+  EXPECT_EQ(display_->window_bounds(window).width, 120);
+  EXPECT_EQ(display_->window_bounds(window).height, 80);
+}
+
+TEST_P(AdoptedWindowTest, AWindowDestroyedUnderTheFormIsReadAsGone) {
+  const HWND window = display_->adopt_window(client_->window());
+  ASSERT_NE(window, nullptr);
+  client_->destroy();
+  EXPECT_EQ(display_->window_bounds(window), Rect{});
+  EXPECT_FALSE(display_->window_visible(window));
+  display_->show_window(window, true);  // an X error, caught
   EXPECT_TRUE(display_->connected());
 }
 

@@ -1,17 +1,15 @@
-#include "capi/refusal_english.h"
+#include "component/refusal_english.h"
 
 #include "component/messages.h"
 #include "host/text/cp1251.h"
 
-namespace capi {
+namespace component {
 namespace {
 
 struct Translation {
   std::string_view own;
   std::string_view english;
 };
-
-namespace messages = component::messages;
 
 constexpr Translation translations[] = {
     {messages::wdmin_create_less, "Property WdminCreate cannot be less than property DobwdCreate"},
@@ -37,4 +35,4 @@ std::string refusal_in_english(std::string_view message) {
   return "the component refused the value: " + host::cp1251_to_utf8(message);
 }
 
-}  // namespace capi
+}  // namespace component

@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
-namespace capi {
+#include "component/api.h"
+
+namespace component {
 
 // `message` as the component shows it (Windows-1251). A message not known here is given as
 // "the component refused the value: " and the message in UTF-8.
-std::string refusal_in_english(std::string_view message);
+TWIRLIX_API std::string refusal_in_english(std::string_view message);
 
-}  // namespace capi
+}  // namespace component

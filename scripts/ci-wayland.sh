@@ -1,0 +1,261 @@
+#!/usr/bin/env bash
+# CI: the effect on real Wayland compositors through rootless Xwayland, each run headless as the
+# unprivileged user `nobody` with its own XDG_RUNTIME_DIR (sway refuses root; `xhost
+# +si:localuser:root`, run as that user, lets this script's X clients in). On each: a Wayland
+# window (foot) and an X window (xlogo) behind the form, `twirlix play --verbose` playing both
+# effects while the screen is sampled through the compositor's own screenshots (grim on sway,
+# the ScreenCast D-Bus interface into PipeWire on mutter, weston-screenshooter on weston), then
+# scripts/wayland-samples.py judges the samples: the picture in at least 90% of those taken
+# during the effects, no black over the desktop. The play must say it found rootless Xwayland,
+# store the form's own picture (not the one-run raster of a black screen), and show and close
+# the form within 100 ms of what the same play takes on Xvfb. WAYLAND_COMPOSITORS names the
+# compositors to run (default: sway mutter weston); WAYLAND_KEEP=1 keeps the samples.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+compositors=${WAYLAND_COMPOSITORS:-sway mutter weston}
+
+need=(sway grim weston xwayland mutter pipewire wireplumber gstreamer1.0-pipewire
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3-gi
+  gir1.2-glib-2.0 dbus foot x11-apps x11-xserver-utils xvfb)
+missing=()
+for package in "${need[@]}"; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get install -y -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [ ! -x build/debug/tools/twirlix/twirlix ]; then
+  cmake --preset debug >/dev/null
+  cmake --build --preset debug -j "$(nproc)" --target twirlix >/dev/null
+fi
+twirlix=$root/build/debug/tools/twirlix/twirlix
+python=/usr/bin/python3  # Debian's, which has python3-gi
+
+scratch=$(mktemp -d /tmp/ci-wayland.XXXXXX)
+chmod 755 "$scratch"
+pids=()
+stop_all() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  pids=()
+}
+trap 'stop_all; [ -n "${WAYLAND_KEEP:-}" ] || rm -rf "$scratch"' EXIT
+
+# The form: 320 x 240 at the screen's centre, the smallest frame 40 x 30.
+form_rect=480,280,320,240
+play_options=(--size 320x240 --at 480,280 --wdmin-create 40 --dobwd-create 4 --dobsleep-create 12
+  --wdmin-close 40 --dobwd-close 4 --dobsleep-close 12)
+
+runtime=""
+as_user() {
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch" \
+    XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$@"
+}
+
+# Waits until the command succeeds, for at most `seconds`.
+wait_for() {
+  local seconds=$1
+  shift
+  local end=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+}
+
+start_runtime() {
+  runtime=$(mktemp -d "$scratch/runtime.XXXXXX")
+  chown nobody:nogroup "$runtime"
+  chmod 700 "$runtime"
+}
+
+# The X window behind the form's left half (tiled beside the Wayland one by sway).
+start_x_window() {
+  DISPLAY=$1 xlogo -fg '#208040' -bg '#a08040' -geometry 400x600+240+100 >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for 10 bash -c "DISPLAY=$1 xwininfo -name xlogo | grep -q IsViewable"
+}
+
+# "showing N, shown after A ms, closed in B ms" of a play's --verbose lines, as "A B".
+show_close_ms() {
+  sed -n "s/^twirlix: showing $2, shown after \([0-9.]*\) ms, closed in \([0-9.]*\) ms$/\1 \2/p" "$1"
+}
+
+# The same play on Xvfb, bare: what a show and a close take there.
+reference_times=$scratch/xvfb.err
+run_reference() {
+  exec {fd}<> <(:)
+  Xvfb -displayfd "$fd" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  local server=$!
+  local number
+  read -r -t 10 number <&"$fd"
+  exec {fd}>&-
+  start_x_window ":$number"
+  DISPLAY=:$number timeout 60 "$twirlix" play --verbose --store "$scratch/xvfb-store" \
+    "${play_options[@]}" >/dev/null 2>"$reference_times"
+  kill "${pids[@]}" "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  pids=()
+  echo "xvfb: showing 1 shown/closed (ms): $(show_close_ms "$reference_times" 1);" \
+    "showing 2: $(show_close_ms "$reference_times" 2)"
+}
+
+# Each showing's show and close within 100 ms of Xvfb's.
+compare_times() {
+  local name=$1 err=$2 showing
+  for showing in 1 2; do
+    read -r show close <<<"$(show_close_ms "$err" $showing)"
+    read -r show_ref close_ref <<<"$(show_close_ms "$reference_times" $showing)"
+    echo "$name: showing $showing shown after $show ms (Xvfb $show_ref), closed in $close ms" \
+      "(Xvfb $close_ref)"
+    awk -v a="$show" -v b="$show_ref" -v c="$close" -v d="$close_ref" \
+      'BEGIN { exit !(a <= b + 100 && c <= d + 100) }' || {
+      echo "$name: a show or close took more than 100 ms beyond Xvfb's" >&2
+      return 1
+    }
+  done
+}
+
+# Plays while `start_sampling DIR` / `stop_sampling` sample the screen; `baseline FILE` takes the
+# screen as it is before the play. Then judges it all.
+play_and_judge() {
+  local name=$1 display=$2 work=$3
+  mkdir -p "$work/samples"
+  chmod 777 "$work" "$work/samples"
+  start_x_window "$display"
+  sleep 0.5
+  start_sampling "$work/samples"
+  baseline "$work/baseline.ppm"
+  DISPLAY=$display timeout 60 "$twirlix" play --verbose --store "$work/store" "${play_options[@]}" \
+    >"$work/play.out" 2>"$work/play.err" || {
+    stop_sampling
+    echo "$name: twirlix play failed" >&2
+    cat "$work/play.err" >&2
+    return 1
+  }
+  stop_sampling
+  grep -q "rootless Xwayland" "$work/play.err" || {
+    echo "$name: the display did not say it is rootless Xwayland" >&2
+    cat "$work/play.err" >&2
+    return 1
+  }
+  local raster_bytes
+  raster_bytes=$(stat -c %s "$work/store/Rastr.rrr")
+  if [ "$raster_bytes" -le 9 ]; then
+    echo "$name: the stored picture is one run of a colour ($raster_bytes bytes), not the form's" >&2
+    return 1
+  fi
+  compare_times "$name" "$work/play.err"
+  $python scripts/wayland-samples.py "$name" "$work/baseline.ppm" "$work/samples" \
+    "$work/play.err" "$form_rect" 30
+}
+
+# Sampling by taking whole screenshots in a loop, `shoot FILE` each.
+start_shooting() {
+  local directory=$1
+  rm -f "$directory/../done"
+  (
+    end=$((SECONDS + 30))
+    while [ ! -e "$directory/../done" ] && [ $SECONDS -lt $end ]; do
+      shoot "$directory/$(date +%s%N).ppm" || true
+    done
+  ) &
+  sampler=$!
+  sampled=$directory
+}
+stop_shooting() {
+  touch "$sampled/../done"
+  wait "$sampler" || true
+}
+
+run_sway() {
+  local work=$scratch/sway
+  mkdir -p "$work"
+  start_runtime
+  # sway tells the programs it starts where its Wayland and X displays are.
+  cat >"$work/config" <<CONFIG
+output HEADLESS-1 mode 1280x800 bg #336699 solid_color
+xwayland enable
+default_border none
+exec sh -c 'echo \$WAYLAND_DISPLAY \$DISPLAY >$runtime/displays'
+CONFIG
+  chmod 644 "$work/config"
+  as_user WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$work/config" >"$work/sway.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 test -s "$runtime/displays"
+  local wayland display
+  read -r wayland display <"$runtime/displays"
+  [ -n "$display" ] || { echo "sway started no Xwayland" >&2; cat "$work/sway.log" >&2; return 1; }
+  as_user WAYLAND_DISPLAY="$wayland" DISPLAY="$display" xhost +si:localuser:root >/dev/null
+  as_user WAYLAND_DISPLAY="$wayland" foot -o colors.background=204060 sh -c 'sleep 120' \
+    >/dev/null 2>&1 &
+  pids+=($!)
+  shoot() { as_user WAYLAND_DISPLAY="$wayland" grim -t ppm "$1"; }
+  start_sampling() { start_shooting "$1"; }
+  stop_sampling() { stop_shooting; }
+  baseline() { shoot "$1"; }
+  play_and_judge sway "$display" "$work"
+}
+
+run_mutter() {
+  local work=$scratch/mutter
+  mkdir -p "$work"
+  start_runtime
+  local bus="DBUS_SESSION_BUS_ADDRESS=unix:path=$runtime/bus"
+  as_user dbus-daemon --session --nofork --address="unix:path=$runtime/bus" >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for 10 test -S "$runtime/bus"
+  as_user "$bus" pipewire >"$work/pipewire.log" 2>&1 &
+  pids+=($!)
+  as_user "$bus" wireplumber >"$work/wireplumber.log" 2>&1 &
+  pids+=($!)
+  as_user "$bus" mutter --headless --wayland --virtual-monitor 1280x800 >"$work/mutter.log" 2>&1 &
+  pids+=($!)
+  wait_for 15 grep -q "Using public X11 display" "$work/mutter.log"
+  local display auth
+  display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/mutter.log")
+  wait_for 10 bash -c "ls $runtime/.mutter-Xwaylandauth.*"
+  auth=$(ls "$runtime"/.mutter-Xwaylandauth.* | head -1)
+  wait_for 10 as_user XAUTHORITY="$auth" DISPLAY="$display" xhost +si:localuser:root
+  as_user "$bus" WAYLAND_DISPLAY=wayland-0 foot -o colors.background=204060 sh -c 'sleep 120' \
+    >/dev/null 2>&1 &
+  pids+=($!)
+  start_sampling() {
+    rm -f "$work/stop" "$work/recording"
+    as_user "$bus" $python scripts/mutter-screencast.py "$1" "$work/stop" \
+      >"$work/screencast.log" 2>&1 &
+    sampler=$!
+    wait_for 10 test -e "$work/recording"
+    sleep 1
+  }
+  stop_sampling() {
+    touch "$work/stop"
+    wait "$sampler" || true
+  }
+  # A cast sends a frame when the screen changes: the newest before the play is the screen now.
+  baseline() {
+    local newest
+    newest=$(ls "$work/samples" | tail -1)
+    cp "$work/samples/$newest" "$1"
+    rm -f "$work/samples"/*
+  }
+  play_and_judge mutter "$display" "$work"
+}
+
+run_reference
+status=0
+for compositor in $compositors; do
+  step_started=$SECONDS
+  if "run_$compositor"; then
+    echo "$compositor: passed in $((SECONDS - step_started)) s"
+  else
+    echo "$compositor: FAILED after $((SECONDS - step_started)) s" >&2
+    status=1
+  fi
+  stop_all
+done
+exit $status
