@@ -662,6 +662,13 @@ class X11DisplayImpl final : public X11Display {
     }
     if (composited() && paint_over(source, from, *area)) return;
     transfer_->write(connection_.root(), over_windows_gc_, source, from, area->x, area->y);
+    // The first frame is on the screen: let the other clients go at once. A frame listener of
+    // the application may talk to the server on a connection of its own, and would wait for
+    // ever on a server held until the pause after it.
+    if (held_) {
+      show_painted();
+      release_hold();
+    }
   }
 
   // Where `part` of a picture with its top left at (x, y) lies on the screen, if anywhere.
