@@ -5,23 +5,24 @@
 # +si:localuser:root`, run as that user, lets this script's X clients in). On each: a Wayland
 # window (foot) and an X window (xlogo) behind the form, `twirlix play --verbose` playing both
 # effects while the screen is sampled through the compositor's own screenshots (grim on sway,
-# the ScreenCast D-Bus interface into PipeWire on mutter, weston-screenshooter on weston), then
+# the ScreenCast D-Bus interface into PipeWire on mutter, weston-screenshooter on weston, the
+# ScreenShot2 D-Bus interface on kwin), then
 # scripts/wayland-samples.py judges the samples: the picture in at least 90% of those taken
 # during the effects, no black over the desktop. The play must say it found rootless Xwayland,
 # store the form's own picture (not the one-run raster of a black screen), and show and close
 # the form within 100 ms of what the same play takes on Xvfb. On weston the black is counted but
 # not failed: weston 10 goes on showing an unmapped X window for most of a second, so the hidden
 # form's frame shows under the effects (docs/x11.md). About 15 s in all, most of it starting the
-# compositors. WAYLAND_COMPOSITORS names the compositors to run (default: sway mutter weston);
+# compositors. WAYLAND_COMPOSITORS names the compositors to run (default: sway mutter weston kwin);
 # WAYLAND_KEEP=1 keeps the samples.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-compositors=${WAYLAND_COMPOSITORS:-sway mutter weston}
+compositors=${WAYLAND_COMPOSITORS:-sway mutter weston kwin}
 
 need=(sway grim weston xwayland mutter pipewire wireplumber gstreamer1.0-pipewire
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3-gi
-  gir1.2-glib-2.0 dbus foot x11-apps x11-xserver-utils xvfb netpbm)
+  gir1.2-glib-2.0 dbus foot x11-apps x11-xserver-utils xvfb netpbm kwin-wayland libkf5service-bin)
 missing=()
 for package in "${need[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
@@ -44,6 +45,8 @@ if [ "$(stat -c %a /tmp)" != 1777 ]; then
 fi
 scratch=$(mktemp -d /tmp/ci-wayland.XXXXXX)
 chmod 755 "$scratch"
+mkdir "$scratch/home"
+chown nobody:nogroup "$scratch/home"
 pids=()
 stop_all() {
   local pid
@@ -61,7 +64,7 @@ play_options=(--size 320x240 --at 480,280 --wdmin-create 40 --dobwd-create 4 --d
 
 runtime=""
 as_user() {
-  setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch" \
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch/home" \
     XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$@"
 }
 # The same in the background, its output to `log`, stopped at the end: setpriv and env hand
@@ -69,7 +72,7 @@ as_user() {
 spawn_user() {
   local log=$1
   shift
-  setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch" \
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch/home" \
     XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$@" >"$log" 2>&1 &
   pids+=($!)
 }
@@ -233,10 +236,11 @@ run_mutter() {
   wait_for 10 bash -c "ls $runtime/.mutter-Xwaylandauth.*"
   auth=$(ls "$runtime"/.mutter-Xwaylandauth.* | head -1)
   wait_for 10 as_user XAUTHORITY="$auth" DISPLAY="$display" xhost +si:localuser:root
-  spawn_user /dev/null "$bus" WAYLAND_DISPLAY=wayland-0 foot -o colors.background=204060 sleep 120
+  # foot dies of a division on kwin's virtual output: weston's terminal, on a shell that waits.
+  spawn_user /dev/null "$bus" WAYLAND_DISPLAY=wayland-0 weston-terminal --shell=/bin/sh
   start_sampling() {
     rm -f "$work/stop" "$work/recording"
-    setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch" \
+    setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch/home" \
       XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$bus" $python scripts/mutter-screencast.py \
       "$1" "$work/stop" >"$work/screencast.log" 2>&1 &
     sampler=$!
@@ -299,6 +303,60 @@ run_weston() {
     rm -rf "$work"/shots/1.*
   }
   play_and_judge weston "$display" "$work" --black-known
+}
+
+run_kwin() {
+  local work=$scratch/kwin
+  mkdir -p "$work"
+  start_runtime
+  local bus="DBUS_SESSION_BUS_ADDRESS=unix:path=$runtime/bus"
+  # ScreenShot2 serves only a program a desktop file names; kwin finds it in its user's data.
+  mkdir -p "$scratch/home/.local/share/applications"
+  printf '[Desktop Entry]\nType=Application\nName=screenshots\nExec=%s\nNoDisplay=true\n%s\n' \
+    "$(readlink -f $python)" "X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2" \
+    >"$scratch/home/.local/share/applications/ci-screenshots.desktop"
+  # Without the animations (a window fading in, the frames window among them).
+  mkdir -p "$scratch/home/.config"
+  printf '[KDE]\nAnimationDurationFactor=0\n' >"$scratch/home/.config/kdeglobals"
+  printf '[Plugins]\nfadeEnabled=false\nscaleEnabled=false\nslidingpopupsEnabled=false\n' \
+    >"$scratch/home/.config/kwinrc"
+  chown -R nobody:nogroup "$scratch/home/.local" "$scratch/home/.config"
+  # Debian gives kwin_wayland a file capability, which a process without it in its bounding set
+  # (a container's) cannot exec: a copy has none.
+  cp /usr/bin/kwin_wayland "$work/kwin_wayland"
+  spawn_user /dev/null dbus-daemon --session --nofork --address="unix:path=$runtime/bus"
+  wait_for 10 test -S "$runtime/bus"
+  as_user "$bus" kbuildsycoca5 >/dev/null 2>&1
+  spawn_user "$work/kwin.log" "$bus" QT_QPA_PLATFORM=offscreen "$work/kwin_wayland" --virtual \
+    --xwayland --width 1280 --height 800
+  local kwin=${pids[-1]}
+  wait_for 15 bash -c "ps -o args= --ppid $kwin | grep -q '^/usr/bin/Xwayland :'"
+  local display
+  display=$(ps -o args= --ppid "$kwin" | sed -n 's|^/usr/bin/Xwayland \(:[0-9]*\).*|\1|p')
+  as_user "$bus" kbuildsycoca5 >/dev/null 2>&1
+  wait_for 10 as_user DISPLAY="$display" xhost +si:localuser:root
+  # foot dies of a division on kwin's virtual output: weston's terminal, on a shell that waits.
+  spawn_user /dev/null "$bus" WAYLAND_DISPLAY=wayland-0 weston-terminal --shell=/bin/sh
+  start_sampling() {
+    rm -f "$work/stop"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch/home" \
+      XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$bus" $python scripts/kwin-screenshot.py \
+      "$1" "$work/stop" >"$work/screenshots.log" 2>&1 &
+    sampler=$!
+    wait_for 15 bash -c "ls $1/*.ppm"
+    sleep 0.5
+  }
+  stop_sampling() {
+    touch "$work/stop"
+    wait "$sampler" || true
+  }
+  # The newest shot before the play is the screen as it is.
+  baseline() {
+    local newest
+    newest=$(ls "$work/samples" | grep -v part | tail -1)
+    cp "$work/samples/$newest" "$1"
+  }
+  play_and_judge kwin "$display" "$work"
 }
 
 run_reference
