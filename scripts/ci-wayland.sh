@@ -12,7 +12,7 @@
 # store the form's own picture (not the one-run raster of a black screen), and show and close
 # the form within 100 ms of what the same play takes on Xvfb. On weston the black is counted but
 # not failed: weston 10 goes on showing an unmapped X window for most of a second, so the hidden
-# form's frame shows under the effects (docs/x11.md). About 15 s in all, most of it starting the
+# form's frame shows under the effects (docs/x11.md). About 21 s in all, most of it starting the
 # compositors. WAYLAND_COMPOSITORS names the compositors to run (default: sway mutter weston kwin);
 # WAYLAND_KEEP=1 keeps the samples.
 set -euo pipefail
