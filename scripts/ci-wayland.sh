@@ -159,6 +159,12 @@ play_and_judge() {
     return 1
   }
   stop_sampling
+  # Frames taken from a screen that cannot be read would be made up: the play refuses them.
+  if DISPLAY=$display timeout 20 "$twirlix" play --frames "$work/frames" >/dev/null \
+    2>"$work/frames.err" || ! grep -q "cannot read its screen" "$work/frames.err"; then
+    echo "$name: twirlix play --frames did not refuse a screen it cannot read" >&2
+    return 1
+  fi
   grep -q "rootless Xwayland" "$work/play.err" || {
     echo "$name: the display did not say it is rootless Xwayland" >&2
     cat "$work/play.err" >&2
