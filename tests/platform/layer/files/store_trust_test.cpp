@@ -175,6 +175,12 @@ TEST_F(StoreTrust, ASubFolderThatIsALinkIsNeverWrittenThrough) {
   }
   expect_outside_untouched();
   EXPECT_FALSE(fs::exists(outside.file("Rastr.rrr")));
+  {
+    const PairRead read(root());
+    OFSTRUCT info{};
+    EXPECT_EQ(OpenFile((root() + "sub\\victim.txt").c_str(), &info, of_read), hfile_error)
+        << "nor read through";
+  }
   fs::remove(store.file("sub"));
   fs::create_directory(store.file("sub"));
   {
