@@ -17,32 +17,26 @@
 # WAYLAND_KEEP=1 keeps the samples.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
+twx_name wayland
 root=$PWD
 compositors=${WAYLAND_COMPOSITORS:-sway mutter weston kwin}
 
 need=(sway grim weston xwayland mutter pipewire wireplumber gstreamer1.0-pipewire
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3-gi
   gir1.2-glib-2.0 dbus foot x11-apps x11-xserver-utils xvfb netpbm kwin-wayland libkf5service-bin)
-missing=()
-for package in "${need[@]}"; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  apt-get install -y -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" >/dev/null
-fi
+twx_apt_install "${need[@]}"
 
 if [ ! -x build/debug/tools/twirlix/twirlix ]; then
   cmake --preset debug >/dev/null
-  cmake --build --preset debug -j "$(nproc)" --target twirlix >/dev/null
+  cmake --build --preset debug -j "$twx_jobs" --target twirlix >/dev/null
 fi
 twirlix=$root/build/debug/tools/twirlix/twirlix
 python=/usr/bin/python3  # Debian's, which has python3-gi
 
 # Xwayland, started by the compositor as `nobody`, puts its lock file in /tmp.
-if [ "$(stat -c %a /tmp)" != 1777 ]; then
-  echo "ci-wayland: /tmp is mode $(stat -c %a /tmp), not 1777: Xwayland cannot lock a display" >&2
-  exit 1
-fi
+[ "$(stat -c %a /tmp)" = 1777 ] ||
+  twx_fail "/tmp is mode $(stat -c %a /tmp), not 1777: Xwayland cannot lock a display"
 scratch=$(mktemp -d /tmp/ci-wayland.XXXXXX)
 chmod 755 "$scratch"
 mkdir "$scratch/home"
@@ -54,7 +48,8 @@ stop_all() {
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   pids=()
 }
-trap 'stop_all; [ -n "${WAYLAND_KEEP:-}" ] || rm -rf "$scratch"' EXIT
+[ -n "${WAYLAND_KEEP:-}" ] || twx_at_exit 'rm -rf "$scratch"'
+twx_at_exit stop_all
 
 # The form: 320 x 240 at the screen's centre, the smallest frame 40 x 30.
 form_rect=480,280,320,240
@@ -109,18 +104,12 @@ show_close_ms() {
 # The same play on Xvfb, bare: what a show and a close take there.
 reference_times=$scratch/xvfb.err
 run_reference() {
-  exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  local server=$!
-  local number
-  read -r -t 10 number <&"$fd"
-  exec {fd}>&-
-  start_x_window ":$number"
-  DISPLAY=:$number timeout 60 "$twirlix" play --verbose --store "$scratch/xvfb-store" \
+  twx_start_xvfb 1280x800x24
+  start_x_window "$twx_display"
+  DISPLAY=$twx_display timeout 60 "$twirlix" play --verbose --store "$scratch/xvfb-store" \
     "${play_options[@]}" >/dev/null 2>"$reference_times"
-  kill "${pids[@]}" "$server" 2>/dev/null || true
-  wait "$server" 2>/dev/null || true
-  pids=()
+  stop_all
+  twx_stop_xvfb
   echo "xvfb: showing 1 shown/closed (ms): $(show_close_ms "$reference_times" 1);" \
     "showing 2: $(show_close_ms "$reference_times" 2)"
 }
@@ -281,7 +270,10 @@ run_weston() {
   wait_for 15 grep -q "xserver listening on display" "$work/weston.log"
   local display wayland
   display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log")
-  wayland=$(basename "$(ls "$runtime"/wayland-* | grep -v lock | head -1)")
+  local socket
+  for socket in "$runtime"/wayland-*; do
+    [[ $socket == *.lock ]] || wayland=$(basename "$socket")
+  done
   as_user WAYLAND_DISPLAY="$wayland" DISPLAY="$display" xhost +si:localuser:root >/dev/null
   spawn_user /dev/null WAYLAND_DISPLAY="$wayland" foot -o colors.background=204060 sleep 120
   # weston-screenshooter writes a PNG named by the second into the current directory: each shot
@@ -359,8 +351,8 @@ run_kwin() {
   # The newest shot before the play is the screen as it is.
   baseline() {
     local newest
-    newest=$(ls "$work/samples" | grep -v part | tail -1)
-    cp "$work/samples/$newest" "$1"
+    newest=$(find "$work/samples" -name '*.ppm' | sort | tail -1)
+    cp "$newest" "$1"
   }
   play_and_judge kwin "$display" "$work"
 }
@@ -369,6 +361,7 @@ run_reference
 status=0
 for compositor in $compositors; do
   step_started=$SECONDS
+  twx_step "$compositor"
   if "run_$compositor"; then
     echo "$compositor: passed in $((SECONDS - step_started)) s"
   else
