@@ -182,11 +182,12 @@ class X11DisplayImpl final : public X11Display {
   // under our window, the server repaints what the window covered itself, at once, as it unmaps
   // it: held from every other client from the hide to the first frame's pause, the screen goes
   // from the window straight to the frame for anyone who looks. Anywhere else another program
-  // (a manager, a window beneath) must repaint first, which it cannot while the server is held.
+  // (a manager, a window beneath) must repaint first, which it cannot while the server is held;
+  // on rootless Xwayland the compositor shows the screen, which no hold of the server keeps.
   void hold_screen_until_painted(HWND handle) override {
     const X11Window* window = find_window(handle);
     if (window == nullptr || window->adopted || !window->visible || held_ || !connection_.alive() ||
-        manager_owns_screen() || window_manager_runs() || others_under(*window))
+        rootless() || manager_owns_screen() || window_manager_runs() || others_under(*window))
       return;
     XGrabServer(connection_.get());
     connection_.sync();
