@@ -86,6 +86,14 @@ check_one() {
     <<<"$listing"; then
     fail "$package: internal headers are installed"
   fi
+  # Control files as Debian has them, whatever the source tree's modes: scripts 0755, the rest
+  # 0644.
+  while read -r mode name; do
+    case $mode in
+      -rw-r--r-- | -rwxr-xr-x | drwxr-xr-x) ;;
+      *) fail "$package: control file $name is $mode" ;;
+    esac
+  done < <(dpkg-deb --ctrl-tarfile "$deb" | tar -tv | awk '{ print $1, $6 }')
   [ "$arch" = amd64 ] || [ "$(dpkg --print-architecture)" != amd64 ] || fail "$package: architecture $arch"
   if grep -q ';' <<<"$(dpkg-deb -f "$deb" Description)"; then
     fail "$package: a ';' in the description (a CMake list joined)"

@@ -127,7 +127,16 @@ consumer_cmake add_subdirectory -DTWIRLIX_SOURCE_DIR="$root"
 
 step "the .debs"
 rm -f "$build"/*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+# Made as from a tree that `git archive` unpacked under umask 002, whose files are 0664: the
+# control files in the packages must still be 0644 (scripts/check-deb.sh).
+triggers=cmake/debian/triggers
+triggers_mode=$(stat -c %a "$triggers")
+chmod 0664 "$triggers"
+(cd "$build" && cpack -G DEB >/dev/null) || {
+  chmod "$triggers_mode" "$triggers"
+  exit 1
+}
+chmod "$triggers_mode" "$triggers"
 debs=("$build"/*.deb)
 scripts/check-deb.sh "${debs[@]}"
 # Installing them changes the system: under CI (a clean machine, as root) or when asked.

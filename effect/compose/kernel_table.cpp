@@ -16,12 +16,12 @@ bool always() {
   return true;
 }
 
-bool has_avx2_and_fma() {
+[[maybe_unused]] bool has_avx2_and_fma() {
   return cpu().avx2 && cpu().fma;
 }
 
-// The processor's word and byte permutations and masks, besides what the AVX2 kernel needs. Only
-// an x86-64 build's row names it.
+// The processor's word and byte permutations and masks, besides what the AVX2 kernel needs.
+// Both probes go unused where the x86-64 kernels are not built (32-bit Windows).
 [[maybe_unused]] bool has_avx512() {
   return has_avx2_and_fma() && cpu().avx512f && cpu().avx512bw && cpu().avx512vl &&
          cpu().avx512vbmi;

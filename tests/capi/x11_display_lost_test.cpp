@@ -1,8 +1,12 @@
-// The X server under the forms dies: every later call that needs it says so
-// (TWIRLIX_DISPLAY_LOST) instead of returning TWIRLIX_OK, freeing still works, and another
-// display may then be chosen.
+// The X server under the forms dies, shut down (SIGTERM) or killed (SIGKILL): every later call
+// that needs it says so (TWIRLIX_DISPLAY_LOST) instead of returning TWIRLIX_OK, freeing still
+// works, and another display may then be chosen.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <string>
 
 #include "capi/twirlix.h"
 #include "platform/layer.h"
@@ -14,7 +18,9 @@ namespace {
 
 using ::testing::HasSubstr;
 
-TEST(CApiX11, CallsAfterTheServerDiedSayTheDisplayIsLost) {
+class CApiX11 : public ::testing::TestWithParam<int> {};
+
+TEST_P(CApiX11, CallsAfterTheServerDiedSayTheDisplayIsLost) {
   test_support::XServer server;
   X_SERVER_OR_SKIP(server);
   test_support::TempDirScope temp;
@@ -27,7 +33,8 @@ TEST(CApiX11, CallsAfterTheServerDiedSayTheDisplayIsLost) {
   ASSERT_EQ(twirlix_component_create(form, &tw), TWIRLIX_OK);
   ASSERT_EQ(twirlix_form_show(form), TWIRLIX_OK);
 
-  server.kill_server();
+  ::kill(server.pid(), GetParam());
+  server.kill_server();  // and reaped
   // The first call that reaches the server finds it gone; every one after knows already.
   EXPECT_EQ(twirlix_form_hide(form), TWIRLIX_DISPLAY_LOST);
   EXPECT_THAT(twirlix_last_error(), HasSubstr("X server"));
@@ -58,6 +65,11 @@ TEST(CApiX11, CallsAfterTheServerDiedSayTheDisplayIsLost) {
   EXPECT_EQ(twirlix_form_show(form), TWIRLIX_OK);
   EXPECT_EQ(twirlix_form_free(form), TWIRLIX_OK);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, CApiX11, ::testing::Values(SIGTERM, SIGKILL),
+                         [](const ::testing::TestParamInfo<int>& signal) {
+                           return std::string(signal.param == SIGKILL ? "Killed" : "ShutDown");
+                         });
 
 }  // namespace
 }  // namespace capi_test

@@ -128,6 +128,18 @@ TEST(ManPage, HasAnExitStatusAndTheExamplesAsTheyRun) {
   EXPECT_NE(page.find(".SH EXAMPLES\n.nf\n" + examples + ".fi\n"), std::string::npos) << page;
   EXPECT_EQ(page.find("examples:"), std::string::npos) << "the examples are filled in as text";
 }
+
+// The helps' characters beyond ASCII (the turn's 2πN) reach the page as they are, whatever the
+// locale the build ran in.
+TEST(ManPage, ShowsThePiOfTheHelp) {
+  ScratchDir scratch;
+  const std::string command = "gzip -dc '" TWIRLIX_MAN_PAGE "' >'" + scratch.file("page") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string page = test_support::read_file<std::string>(scratch.file("page")).value();
+  ASSERT_NE(run_tool({"render", "--help"}, scratch).out.find("2πN"), std::string::npos);
+  EXPECT_NE(page.find("2πN"), std::string::npos);
+  EXPECT_EQ(page.find("??"), std::string::npos);
+}
 #endif
 
 TEST(ToolHelp, EachOptionIsExplainedOnce) {
