@@ -3,8 +3,8 @@
 # what the Windows scripts need beside, cross-builds the `windows` preset (32-bit) and the
 # `windows64` preset (64-bit) and runs each one's tests under Wine in a fresh prefix of its own
 # (win32 for the one, win64 for the other): first the tests that need no screen, with no X
-# display; then, after the wine server has stopped, the screen tests (WinScreen.* and the
-# component's why-reports) on an Xvfb of their own.
+# display; then, after the wine server has stopped, the screen tests (WinScreen.*) on an Xvfb of
+# their own.
 #
 # TWIRLIX_WINDOWS_ARCHES picks the builds (default: "x86 x64"); TWIRLIX_JOBS the parallelism
 # (default: every core).
@@ -28,10 +28,7 @@ twx_apt_install cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-x86-64 google
 # about one test start in a hundred on two busy cores), so a failed test is run up to twice
 # more; a fault of the test's own fails all three runs.
 phase="$twx_wine_up"' && exec ctest --preset "$0" --repeat until-pass:3 "$@"'
-# The tests that need the screen: WinScreen.*, and the component's reports of why nothing played,
-# whose showings capture the real desktop on Windows (without an X display a capture fails, and
-# nothing is stored to play).
-screen_tests='^(WinScreen|WhyNothingPlayedTest)\.'
+screen_tests='^WinScreen\.'  # the tests that need the screen
 
 run_build() {  # preset, Wine architecture
   local preset=$1 began=$SECONDS
