@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/stored_pair.h"
+#include "platform/why_report.h"
 #include "platform/windows/files/open_files.h"
 #include "platform/windows/files/store_directory.h"
 #include "platform/windows/files/wide_path.h"
@@ -92,6 +93,16 @@ PairRead::PairRead(const std::string& store) : state_(std::make_unique<State>())
   state_->dir = open_store(store);
   if (!state_->dir) return;
   StoreDirectory& dir = *state_->dir;
+  if (dir.read_only()) {
+    // No one can change a store that cannot be written, so its pair is read as it stands, unless
+    // a change was cut off in it.
+    state_->locked = !dir.has_journal();
+    if (!state_->locked)
+      report_why(
+          "no stored pair was read: the store " + store +
+          " holds the journal of a change that was cut off, and cannot be written to finish it");
+    return;
+  }
   // A cut-off change is finished first, and what a dead writer left is cleared, with the lock
   // held alone for as long as that takes: a reader leaves nothing of a change behind.
   for (int attempt = 0; attempt < 3; ++attempt) {

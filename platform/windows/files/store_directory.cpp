@@ -11,6 +11,12 @@ namespace {
 constexpr wchar_t directory_name[] = L".twirlix-pair";
 constexpr DWORD any_share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// What the system says when a name cannot be made in a directory the user may only read: access
+// denied where its security says so, write-protected on a read-only volume.
+bool cannot_write(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
+}
+
 bool exists(const std::wstring& path) {
   return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -91,8 +97,10 @@ std::optional<StoreDirectory> StoreDirectory::open(const std::wstring& store, Us
   dir.store_ = *full;
   dir.path_ = *full + L"\\" + directory_name;
   if (!::CreateDirectoryW(dir.path_.c_str(), user.private_directory_attributes()) &&
-      ::GetLastError() != ERROR_ALREADY_EXISTS)
-    return std::nullopt;
+      ::GetLastError() != ERROR_ALREADY_EXISTS) {
+    if (!cannot_write(::GetLastError()) || exists(dir.path_)) return std::nullopt;
+    return read_only(std::move(dir), std::move(user));
+  }
   const std::string shown = narrow(dir.path_);
   if (!own_directory(dir.path_, user)) {
     report_why("the store's directory " + shown + " is no directory of the user's own");
@@ -117,6 +125,14 @@ std::optional<StoreDirectory> StoreDirectory::open(const std::wstring& store, Us
   dir.lock_file_ = UniqueHandle(::CreateFileW(lock.c_str(), GENERIC_READ | GENERIC_WRITE, any_share,
                                               user.private_attributes(), OPEN_ALWAYS,
                                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!dir.lock_file_.valid() && cannot_write(::GetLastError())) {
+    if (!exists(lock)) return read_only(std::move(dir), std::move(user));
+    // Left by the writers the store had while it could be written: a handle that may only read
+    // takes the lock all the same, so readers still wait for a change being put in place.
+    dir.lock_file_ =
+        UniqueHandle(::CreateFileW(lock.c_str(), GENERIC_READ, any_share, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  }
   if (!dir.lock_file_.valid() || !own_single_file(dir.lock_file_.get(), user) ||
       !opened_as_named(dir.lock_file_.get(), lock)) {
     report_why("the lock " + narrow(lock) + " is no file of the user's own (error " +
@@ -127,7 +143,19 @@ std::optional<StoreDirectory> StoreDirectory::open(const std::wstring& store, Us
   return dir;
 }
 
+StoreDirectory StoreDirectory::read_only(StoreDirectory dir, UserSecurity user) {
+  dir.read_only_ = true;
+  dir.store_final_ = final_directory_path(dir.store_).value_or(dir.store_);
+  dir.path_final_ = dir.store_final_ + L"\\" + directory_name;
+  dir.user_ = std::move(user);
+  return dir;
+}
+
 bool StoreDirectory::lock(Lock kind) {
+  if (read_only_) {
+    report_why("the store " + narrow(store_) + " cannot be written, so its lock cannot be made");
+    return false;
+  }
   const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY |
                       (kind == Lock::exclusive ? static_cast<DWORD>(LOCKFILE_EXCLUSIVE_LOCK) : 0);
   const DWORD started = ::GetTickCount();

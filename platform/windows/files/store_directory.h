@@ -32,14 +32,19 @@ class StoreDirectory {
   enum class Lock { shared, exclusive };
 
   // Makes the directory when missing and opens its lock file; nullopt when the store is no
-  // directory of the user's own or the lock file cannot be had.
+  // directory of the user's own or the lock file cannot be had. A store in which neither can be
+  // made because the user may only read it gives a read-only directory, which has no lock.
   static std::optional<StoreDirectory> open(const std::wstring& store, UserSecurity user);
+
+  // Whether the store can be written by no one here: its pair is read as it stands, as no one can
+  // change it, unless it holds the journal of a change that was cut off.
+  bool read_only() const { return read_only_; }
 
   const std::wstring& store() const { return store_; }
   const std::wstring& path() const { return path_; }
 
   // Waits for the lock up to lock_wait_ms; false, said (platform/why_report.h), when it is not
-  // had by then.
+  // had by then or the directory is read-only.
   bool lock(Lock kind);
   void unlock();
 
@@ -68,6 +73,7 @@ class StoreDirectory {
 
  private:
   StoreDirectory() = default;
+  static StoreDirectory read_only(StoreDirectory dir, UserSecurity user);
   bool write_journal(const std::vector<StagedFile>& files);
   // Whether the name in the store's own directory is a file there, not a link elsewhere.
   bool own_entry(const std::wstring& name) const;
@@ -82,6 +88,7 @@ class StoreDirectory {
   UniqueHandle lock_file_;
   std::optional<UserSecurity> user_;
   bool locked_ = false;
+  bool read_only_ = false;
 };
 
 }  // namespace platform::windows

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/stored_pair.h"
@@ -180,6 +182,121 @@ TEST_F(WinStoreTrust, AHeldLockIsWaitedForABoundedTimeAndSaid) {
   for (const fs::directory_entry& e : fs::directory_iterator(store_.file(".twirlix-pair")))
     left += e.path().filename() != "lock" ? 1u : 0u;
   EXPECT_EQ(left, 0u);
+}
+
+// A directory made read-only as no Windows user can make one under Wine: Wine runs as root here,
+// and root may write in any directory whatever its mode or Wine's read-only attribute say, so
+// the directory is bound over itself read-only (the kernel then refuses every write, root's
+// too). Wine reports that refusal as ERROR_ACCESS_DENIED, as Windows does for a store whose
+// security lets the user only read (Windows says ERROR_WRITE_PROTECT on a read-only volume); the
+// store takes both alike.
+class ReadOnlyMount {
+ public:
+  ReadOnlyMount(const std::string& dir, const std::string& scratch) : scratch_(scratch) {
+    const auto unix_dir = wine_unix::unix_path(fs::path(dir).wstring());
+    if (!unix_dir) return;
+    unix_dir_ = *unix_dir;
+    const auto said =
+        wine_unix::run("mount --bind '" + unix_dir_ + "' '" + unix_dir_ +
+                           "' && mount -o remount,bind,ro '" + unix_dir_ + "' && echo mounted",
+                       fs::path(scratch_).wstring());
+    mounted_ = said && said->find("mounted") != std::string::npos;
+    if (!mounted_ && said) why_ = *said;
+  }
+  ~ReadOnlyMount() {
+    if (mounted_) wine_unix::run("umount '" + unix_dir_ + "'", fs::path(scratch_).wstring());
+  }
+  ReadOnlyMount(const ReadOnlyMount&) = delete;
+  ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string scratch_;
+  std::string unix_dir_;
+  std::string why_;
+  bool mounted_ = false;
+};
+
+std::set<std::string> names_in(const std::string& dir) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+    names.insert(fs::relative(e.path(), dir).string());
+  return names;
+}
+
+// A store the user can only read, holding a good pair, played nothing: a reader had to make the
+// lock file first. It is read as it stands (no one can change it), unless a change was cut off
+// in it; a writer stores nothing and says why.
+TEST_F(WinStoreTrust, AStoreThatCannotBeWrittenIsReadWithoutItsLock) {
+  if (!wine_unix::under_wine()) GTEST_SKIP() << "a read-only mount needs Wine";
+  struct Case {
+    const char* name;
+    bool written_here;  // by a writer of the pair, which leaves the lock in the store's directory
+    bool cut_off;       // a change's journal left in it
+    bool reads;
+  };
+  const Case cases[] = {
+      {"a store its writers left", true, false, true},
+      {"a pair copied in, with no directory of the store's", false, false, true},
+      {"a change cut off in it", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test_support::ScratchDir store;
+    if (c.written_here) {
+      platform::PairChange change(store.path());
+      platform::OFSTRUCT info{};
+      for (const char* name : {"Rastr.rrr", "Size.sss"}) {
+        const platform::HFILE file = platform::OpenFile((store.file(name)).c_str(), &info,
+                                                        platform::of_create | platform::of_write);
+        ASSERT_NE(file, platform::hfile_error);
+        platform::DWORD done = 0;
+        platform::WriteFile(platform::file_handle(file), name, 4, &done, nullptr);
+        platform::CloseHandle(platform::file_handle(file));
+      }
+      ASSERT_TRUE(change.commit()) << heard_;
+    } else {
+      write_file(store.file("Rastr.rrr"), std::string("Rast"));
+      write_file(store.file("Size.sss"), std::string("Size"));
+    }
+    if (c.cut_off) write_file(store.file(".twirlix-pair\\journal"), std::string("\t\n"));
+    const std::set<std::string> before = names_in(store.path());
+    heard_.clear();
+    {
+      const ReadOnlyMount read_only(store.path(), scratch_.path());
+      if (!read_only.mounted()) {
+        const char* ci = std::getenv("CI");
+        if (ci != nullptr && std::string(ci) == "true")
+          FAIL() << "cannot mount read-only: " << read_only.why();
+        GTEST_SKIP() << "a read-only bind mount needs root: " << read_only.why();
+      }
+      {
+        const platform::PairRead read(store.path());
+        EXPECT_EQ(read.locked(), c.reads) << heard_;
+        platform::OFSTRUCT info{};
+        const platform::HFILE raster =
+            platform::OpenFile(store.file("Rastr.rrr").c_str(), &info, platform::of_read);
+        EXPECT_NE(raster, platform::hfile_error);
+        char text[4] = {};
+        platform::DWORD done = 0;
+        platform::ReadFile(platform::file_handle(raster), text, 4, &done, nullptr);
+        EXPECT_EQ(std::string(text, done), "Rast");
+        platform::CloseHandle(platform::file_handle(raster));
+      }
+      if (!c.reads) {
+        EXPECT_TRUE(heard_.find("journal") != std::string::npos) << heard_;
+      }
+      platform::PairChange change(store.path());
+      platform::OFSTRUCT info{};
+      const platform::HFILE file = platform::OpenFile(store.file("Rastr.rrr").c_str(), &info,
+                                                      platform::of_create | platform::of_write);
+      if (file != platform::hfile_error) platform::CloseHandle(platform::file_handle(file));
+      EXPECT_FALSE(change.commit());
+    }
+    EXPECT_EQ(read_file<std::string>(store.file("Rastr.rrr")), "Rast");
+    EXPECT_EQ(names_in(store.path()), before) << "a reader leaves nothing behind";
+  }
 }
 
 }  // namespace
