@@ -329,6 +329,8 @@ bool StoreDirectory::recover() {
         fault = L"leads outside the store (a link)";
       else if (!held.valid() || !own_single_file(held.get(), *user_))
         fault = L"is no file of the user's own with one name";
+      else if (user_->others_may_write(held.get()))
+        fault = L"may be written by others than the user";
     }
     if (fault.empty()) {
       const std::optional<std::wstring> text = read_journal(journal);

@@ -2,6 +2,9 @@
 
 #include <aclapi.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace platform::windows {
 namespace {
 
@@ -64,6 +67,48 @@ bool UserSecurity::owns(HANDLE file) const {
   ::LocalFree(descriptor);
   if (!ours) ::SetLastError(ERROR_ACCESS_DENIED);
   return ours;
+}
+
+namespace {
+
+constexpr DWORD write_rights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA |
+                               FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER |
+                               GENERIC_WRITE | GENERIC_ALL;
+
+bool is_system(PSID sid) {
+  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+  const PSID_IDENTIFIER_AUTHORITY authority = ::GetSidIdentifierAuthority(sid);
+  return *::GetSidSubAuthorityCount(sid) == 1 &&
+         std::equal(std::begin(nt.Value), std::end(nt.Value), std::begin(authority->Value)) &&
+         *::GetSidSubAuthority(sid, 0) == SECURITY_LOCAL_SYSTEM_RID;
+}
+
+}  // namespace
+
+bool UserSecurity::others_may_write(HANDLE file) const {
+  PACL acl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
+                        nullptr, &descriptor) != ERROR_SUCCESS)
+    return true;
+  const PSID user = reinterpret_cast<const TOKEN_USER*>(user_.data())->User.Sid;
+  const PSID default_owner = reinterpret_cast<const TOKEN_OWNER*>(owner_.data())->Owner;
+  bool others = acl == nullptr;
+  for (DWORD i = 0; !others && i < acl->AceCount; ++i) {
+    void* entry = nullptr;
+    if (!::GetAce(acl, i, &entry)) {
+      others = true;
+      break;
+    }
+    const auto header = static_cast<const ACE_HEADER*>(entry);
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    const auto allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+    const PSID sid = &allowed->SidStart;
+    others = (allowed->Mask & write_rights) != 0 && !::EqualSid(sid, user) &&
+             !::EqualSid(sid, default_owner) && !is_system(sid);
+  }
+  ::LocalFree(descriptor);
+  return others;
 }
 
 bool UserSecurity::make_private(HANDLE file) {

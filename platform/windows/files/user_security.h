@@ -30,6 +30,11 @@ class UserSecurity {
   // Whether the user owns the open file: its owner is the user, or the owner the token gives new
   // files (an elevated administrator's files are owned by the Administrators group).
   bool owns(HANDLE file) const;
+  // Whether the open file's DACL lets anyone but the user, the owner the token gives new files
+  // and the system write to it or change its security (a missing DACL lets everyone). Under Wine
+  // the DACL comes from the Unix mode and shows the bits of others (an Everyone entry) but not
+  // the group's: a file of mode 0660 shows as one of mode 0600.
+  bool others_may_write(HANDLE file) const;
   // Gives an open file (opened with WRITE_DAC) the private DACL, for a file that took over the
   // security of the one it replaced.
   bool make_private(HANDLE file);

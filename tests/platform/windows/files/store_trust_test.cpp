@@ -118,6 +118,47 @@ TEST_F(WinStoreTrust, AJournalNamingFilesOutsideTheStoreIsSetAsideUnfollowed) {
   EXPECT_EQ(read_file<std::string>(store_.file("Rastr.rrr")), "new raster");
 }
 
+// A journal that another user wrote, or may change, naming the store's own files as ours do:
+// whoever wrote it chose what the user's pair becomes. Wine shows a file of another Unix user's
+// as owned by S-1-5-7 (Anonymous Logon) and the bits of others as an entry for Everyone; the
+// group's bits it does not show (0660 reads as 0600), so a member of the user's group who may
+// write in the store is not seen.
+TEST_F(WinStoreTrust, AJournalOfAnotherUsersOrOpenToOthersIsSetAsideUnfollowed) {
+  if (!wine_unix::under_wine()) GTEST_SKIP() << "another Unix user's file needs Wine";
+  const struct {
+    const char* name;
+    const char* command;  // made of the journal by a Unix command
+    const char* heard;
+  } cases[] = {
+      {"another user's", "chown 1000:1000", "no file of the user's own"},
+      {"one others may write", "chmod 0606", "may be written by others"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(store_pair());
+    const std::string staged = store_.file(".twirlix-pair\\staged-99-1");
+    write_file(staged, std::string("planted"));
+    const std::wstring text =
+        fs::path(staged).wstring() + L'\t' + fs::path(store_.file("Rastr.rrr")).wstring() + L'\n';
+    const std::string journal = store_.file(".twirlix-pair\\journal");
+    write_file(journal, std::string(reinterpret_cast<const char*>(text.data()),
+                                    text.size() * sizeof(wchar_t)));
+    const auto unix_journal = wine_unix::unix_path(fs::path(journal).wstring());
+    ASSERT_TRUE(unix_journal);
+    ASSERT_TRUE(wine_unix::run(std::string(c.command) + " '" + *unix_journal + "'",
+                               fs::path(scratch_.path()).wstring()));
+    heard_.clear();
+    {
+      const platform::PairRead read(store_.path());
+      EXPECT_TRUE(read.locked()) << heard_;
+    }
+    EXPECT_EQ(read_file<std::string>(store_.file("Rastr.rrr")), "new raster");
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_TRUE(heard_.find(c.heard) != std::string::npos) << heard_;
+    EXPECT_TRUE(heard_.find("so it was not followed") != std::string::npos) << heard_;
+  }
+}
+
 // A writer killed before its commit left a staged copy of a whole raster until the next write.
 TEST_F(WinStoreTrust, AReaderAfterAKilledWriterLeavesNothingBehind) {
   ASSERT_TRUE(store_pair());
