@@ -2,9 +2,6 @@
 
 #include <aclapi.h>
 
-#include <algorithm>
-#include <iterator>
-
 namespace platform::windows {
 namespace {
 
@@ -71,17 +68,10 @@ bool UserSecurity::owns(HANDLE file) const {
 
 namespace {
 
+// Rights that change a file's contents, its name or who may change it.
 constexpr DWORD write_rights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA |
                                FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER |
                                GENERIC_WRITE | GENERIC_ALL;
-
-bool is_system(PSID sid) {
-  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-  const PSID_IDENTIFIER_AUTHORITY authority = ::GetSidIdentifierAuthority(sid);
-  return *::GetSidSubAuthorityCount(sid) == 1 &&
-         std::equal(std::begin(nt.Value), std::end(nt.Value), std::begin(authority->Value)) &&
-         *::GetSidSubAuthority(sid, 0) == SECURITY_LOCAL_SYSTEM_RID;
-}
 
 }  // namespace
 
@@ -105,7 +95,7 @@ bool UserSecurity::others_may_write(HANDLE file) const {
     const auto allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
     const PSID sid = &allowed->SidStart;
     others = (allowed->Mask & write_rights) != 0 && !::EqualSid(sid, user) &&
-             !::EqualSid(sid, default_owner) && !is_system(sid);
+             !::EqualSid(sid, default_owner) && !::IsWellKnownSid(sid, WinLocalSystemSid);
   }
   ::LocalFree(descriptor);
   return others;
