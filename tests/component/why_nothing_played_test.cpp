@@ -50,13 +50,6 @@ class WhyNothingPlayedTest : public ComponentTest {
   std::vector<std::string> heard_;
 };
 
-struct Case {
-  const char* name;
-  // What happens between the showing that stores the pair and the one that would play it.
-  std::function<void(WhyNothingPlayedTest&, host::TForm&)> between;
-  std::vector<std::string> reasons;  // parts of the lines the second showing gives
-};
-
 TEST_F(WhyNothingPlayedTest, TheFirstShowingSaysThereIsNoPairYetAndNothingToClose) {
   TTwirlix twirlix(&form_);
   showing(twirlix);
@@ -66,6 +59,15 @@ TEST_F(WhyNothingPlayedTest, TheFirstShowingSaysThereIsNoPairYetAndNothingToClos
   EXPECT_TRUE(heard("the closing plays nothing: no picture is held, as the opening did not play"));
   EXPECT_EQ(why_nothing_played(), heard_.back());
 }
+
+#ifndef _WIN32  // Linux layer
+// A second showing needs the pair the first stored, from a capture of the headless screen.
+struct Case {
+  const char* name;
+  // What happens between the showing that stores the pair and the one that would play it.
+  std::function<void(WhyNothingPlayedTest&, host::TForm&)> between;
+  std::vector<std::string> reasons;  // parts of the lines the second showing gives
+};
 
 TEST_F(WhyNothingPlayedTest, EachReasonASecondShowingMeetsIsSaid) {
   const Case cases[] = {
@@ -111,6 +113,8 @@ TEST_F(WhyNothingPlayedTest, ASecondShowingThatPlaysSaysNothing) {
   EXPECT_TRUE(twirlix.image_held());
   EXPECT_TRUE(heard_.empty()) << heard_.front();
 }
+
+#endif  // Linux layer
 
 TEST_F(WhyNothingPlayedTest, ANameThatLeavesTheStoreIsSaid) {
   TTwirlix twirlix(&form_);
