@@ -2,8 +2,8 @@
 # Builds Twirlix (debug preset) and runs every test. Installs missing Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")"
+source scripts/lib.sh
 scripts/install-deps.sh
-jobs=$(nproc)
 cmake --preset debug >/dev/null
-cmake --build --preset debug -j "$jobs"
-ctest --preset debug -j "$jobs"
+cmake --build --preset debug -j "$twx_jobs"
+ctest --preset debug -j "$twx_jobs"

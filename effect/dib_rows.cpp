@@ -1,5 +1,7 @@
 #include "effect/dib_rows.h"
 
+#include <cstring>
+
 #include "platform/changed_rows.h"
 
 namespace effect {
@@ -35,6 +37,25 @@ int get_rows(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels, plat
 
 int read_rows(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels) {
   return get_rows(dc, section, pixels, from_second_line);
+}
+
+int read_rows_over(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels) {
+  if (pixels.empty()) return read_rows(dc, section, pixels);
+  // The read delivers every row but one edge row, or none: clearing the two edge rows beforehand
+  // is enough, unless (against its contract) it delivered something else, when all is cleared.
+  std::memset(pixels.row(0), 0, pixels.stride());
+  std::memset(pixels.row(pixels.height() - 1), 0, pixels.stride());
+  const int scan_lines = read_rows(dc, section, pixels);
+  if (scan_lines != pixels.height() - 1) std::memset(pixels.data(), 0, pixels.size_bytes());
+  return scan_lines;
+}
+
+int read_whole_rows_over(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels) {
+  if (pixels.empty()) return read_whole_rows(dc, section, pixels);
+  // A whole read delivers every row or fails; only a failed one leaves bytes to clear.
+  const int scan_lines = read_whole_rows(dc, section, pixels);
+  if (scan_lines != pixels.height()) std::memset(pixels.data(), 0, pixels.size_bytes());
+  return scan_lines;
 }
 
 int write_rows(platform::HDC dc, platform::HBITMAP section, const Bitmap24& pixels) {

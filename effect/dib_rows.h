@@ -23,9 +23,15 @@ namespace effect {
 platform::BITMAPINFO bitmap_header(int width, int height);
 
 int read_rows(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels);
+// read_rows into pixels whose bytes may hold anything (Bitmap24::uncleared, kept memory): every
+// row the read does not deliver comes out zero, as in a fresh Bitmap24, without clearing the rows
+// it does.
+int read_rows_over(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels);
 int write_rows(platform::HDC dc, platform::HBITMAP section, const Bitmap24& pixels);
 
 int read_whole_rows(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels);
+// read_whole_rows into pixels whose bytes may hold anything, as read_rows_over.
+int read_whole_rows_over(platform::HDC dc, platform::HBITMAP section, Bitmap24& pixels);
 // A write from scan line 0 of the same pixels into the same section frame after frame, of which
 // only `changed` differs from the last such write (platform/changed_rows.h).
 int write_changed_whole_rows(platform::HDC dc, platform::HBITMAP section, const Bitmap24& pixels,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target (preset "fuzz", clang), replays its committed corpus, then fuzzes
 # each for a bounded time.
-#   fuzz/run.sh [SECONDS]      default 60 seconds per target; 0 replays the corpus only
+#   fuzz/run.sh [SECONDS]      default 60 seconds of a processor per target; 0 replays the
+#                              corpus only
 # Environment: FUZZ_BUILD_DIR (default build/fuzz), JOBS (default: all processors).
 # The committed corpus (fuzz/corpus/<target>/) is run input by input first, every time, so that a
 # change that breaks a case found before fails at once. Fuzzing then starts from it and the
@@ -39,34 +40,38 @@ for target in "${targets[@]}"; do
     "$committed"
 done
 [ "$seconds" -gt 0 ] || exit 0
-# The targets fuzz side by side, as many at once as there are jobs: each still gets a whole
-# processor for its time, and the phase takes the time of one target per round, not per target.
+# The targets fuzz side by side, all at once. Where there are fewer processors (jobs) than
+# targets, each fuzzes for longer in proportion (seconds × targets ÷ jobs), so that it still gets
+# its seconds of a whole processor and no processor waits for the last round.
+fuzz_seconds=$seconds
+if [ ${#targets[@]} -gt "$jobs" ]; then
+  fuzz_seconds=$(((seconds * ${#targets[@]} + jobs - 1) / jobs))
+fi
 fuzz_one() {  # target
   local name corpus
   name=$(basename "$1")
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
-  "$1" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$1" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$name-" "$corpus" "fuzz/corpus/$name" >"$build/$name.log" 2>&1
 }
 running=()
 failed=0
-finish() {  # waits for the oldest running target (all run equally long) and reports it
+finish() {  # waits for the oldest running target and reports it
   local target=${running[0]} name
   running=("${running[@]:1}")
   name=$(basename "$target")
   if wait "${pids[$target]}"; then
-    echo "== $name: ${seconds}s"
+    echo "== $name: ${fuzz_seconds}s"
     grep -E '^(stat::|Done)' "$build/$name.log" || true
   else
-    echo "== $name: ${seconds}s, FAILED" >&2
+    echo "== $name: ${fuzz_seconds}s, FAILED" >&2
     cat "$build/$name.log" >&2
     failed=1
   fi
 }
 declare -A pids
 for target in "${targets[@]}"; do
-  [ ${#running[@]} -lt "$jobs" ] || finish
   fuzz_one "$target" &
   pids[$target]=$!
   running+=("$target")

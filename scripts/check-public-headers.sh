@@ -20,13 +20,11 @@ case $what in linux | windows | all) ;; *)
   exit 2
   ;;
 esac
-jobs=${TWIRLIX_JOBS:-$(nproc)}
-work=$(mktemp -d)
-if [ -n "${TWIRLIX_KEEP:-}" ]; then
-  echo "check-public-headers: the sources and their messages stay in $work" >&2
-else
-  trap 'rm -rf "$work"' EXIT
-fi
+source scripts/lib.sh
+twx_name "check-public-headers"
+jobs=$twx_jobs
+twx_scratch  # TWIRLIX_KEEP=1 keeps it, and says where
+work=$twx_scratch
 warnings="-Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor
           -Woverloaded-virtual -Werror"
 missing=()
@@ -168,7 +166,9 @@ job() {
       ours="#include <twirlix/$header>"
     fi
     if [ "$order" = after ]; then
-      printf '%s\n%s\n' "${includes_of[$name]}" "$ours"
+      # The toolkit's lines, precompiled (see precompile): the same text, parsed once.
+      printf '#include "toolkit-%s.h"  // %s\n%s\n' "$name" \
+        "$(tr '\n' ' ' <<<"${includes_of[$name]}")" "$ours"
     else
       printf '%s\n%s\n' "$ours" "${includes_of[$name]}"
     fi
@@ -217,18 +217,42 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "check-public-headers: those are skipped" >&2
 fi
 
+compiler_for() {  # platform
+  if [ "$1" = windows ]; then
+    command -v i686-w64-mingw32-g++-posix || command -v i686-w64-mingw32-g++
+  else
+    echo c++
+  fi
+}
+
 # One compile: the flags of the source's toolkit; a failure leaves its messages beside it.
 compile() {  # platform, source, include dir, toolkit flags
-  local compiler=c++
-  if [ "$1" = windows ]; then
-    compiler=$(command -v i686-w64-mingw32-g++-posix || command -v i686-w64-mingw32-g++)
-  fi
   # shellcheck disable=SC2086  # the flags are words
-  "$compiler" -std=c++20 -fsyntax-only $warnings -I"$3" $4 "$2" >"${2%.cpp}.log" 2>&1 ||
+  "$(compiler_for "$1")" -std=c++20 -fsyntax-only $warnings -I"$3" $4 "$2" >"${2%.cpp}.log" 2>&1 ||
     echo "$2" >>"$work/failed"
 }
-export -f compile
+export -f compile compiler_for
 export warnings work
+
+# Where a toolkit's headers come first, its lines are one header beside the sources, precompiled
+# once with the very flags of their compiles: Qt's alone take seconds to parse, a hundred times
+# over otherwise. The compiler takes the precompiled form only where it stands for the same text
+# under the same options, and reads the header itself elsewhere, so what is checked is the same.
+precompile() {  # platform, include dir, toolkit
+  local header="$work/$1/toolkit-$3.h"
+  printf '%s\n' "${includes_of[$3]}" >"$header"
+  # shellcheck disable=SC2086  # the flags are words
+  "$(compiler_for "$1")" -std=c++20 $warnings -I"$2" ${flags_of[$3]} -x c++-header "$header" \
+    -o "$header.gch" >"$header.log" 2>&1 || rm -f "$header.gch"
+}
+while IFS=$'\t' read -r platform _ include_dir name _; do
+  echo "$platform"$'\t'"$include_dir"$'\t'"$name"
+done <"$jobs_file" | sort -u | {
+  while IFS=$'\t' read -r platform include_dir name; do
+    precompile "$platform" "$include_dir" "$name" &
+  done
+  wait
+}
 
 while IFS=$'\t' read -r platform source include_dir name _; do
   printf '%s\0%s\0%s\0%s\0' "$platform" "$source" "$include_dir" "${flags_of[$name]}"

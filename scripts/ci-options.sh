@@ -6,9 +6,10 @@
 # (no libX11 is linked and the X tests are left out; the debug build runs those) and ON where
 # they are not; every program built without it is checked to link no libX11.
 #
-# Each combination is configured and built in one build folder, in turn, so that what an earlier
-# one built with the same commands is up to date (ninja) and each further combination compiles
-# and links only what differs; the compiler cache (scripts/lib.sh, twx_ccache) gives the debug
+# The eight combinations with the tests are configured and built in one build folder, in turn,
+# and the eight without in another, the two side by side; in each, what an earlier combination
+# built with the same commands is up to date (ninja), so each further one compiles and links only
+# what differs; the compiler cache (scripts/lib.sh, twx_ccache) gives the debug
 # build's objects to the sources compiled alike. The tests run where they are built, in the
 # first combination all of them; in a later one a test runs again only when it is new, its
 # command changed, or something it runs or loads was built again (the programs and libraries of
@@ -19,10 +20,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 twx_name "options"
-build=build/options
-mkdir -p "$build"
-ran="$build/tests-ran.txt"
-: >"$ran"
 
 # The numbers of the tests of $build that have not run as they stand now, one line, comma
 # separated; the keys of those it names are added to $ran.
@@ -65,9 +62,19 @@ links_no_libx11() {  # no program this build makes may need libX11
   fi
 }
 
-combination=0
-for tests in ON OFF; do
-  if [ "$tests" = ON ]; then x11=OFF; else x11=ON; fi
+# One half of the combinations: those with the tests (in build/options-tests) or those without
+# (in build/options). The two halves share no build folder and run side by side: a configure
+# keeps one processor busy, so the other half's configures and builds use the rest.
+half() {  # ON or OFF: the tests
+  local tests=$1 x11 tools packages bench install on option options combination
+  if [ "$tests" = ON ]; then
+    x11=OFF build=build/options-tests combination=0
+  else
+    x11=ON build=build/options combination=8
+  fi
+  mkdir -p "$build"
+  ran="$build/tests-ran.txt"
+  : >"$ran"
   for tools in ON OFF; do
     for packages in ON OFF; do
       for bench in ON OFF; do
@@ -104,5 +111,17 @@ for tests in ON OFF; do
       done
     done
   done
-done
+}
+
+mkdir -p build
+half ON >build/options-tests.out 2>&1 &
+with_tests=$!
+half OFF >build/options.out 2>&1 &
+without_tests=$!
+failed=0
+wait "$with_tests" || failed=1
+cat build/options-tests.out
+wait "$without_tests" || failed=1
+cat build/options.out
+[ "$failed" -eq 0 ] || twx_fail "a combination failed (above)"
 echo "options: all 16 combinations configure and build, and their tests pass"

@@ -6,8 +6,9 @@
 # change the load; the run is stopped after SOAK_TIMEOUT seconds (default 120) whatever happens.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 cmake --preset debug >/dev/null
-cmake --build --preset debug -j "$(nproc)" --target soak_stored_pair >/dev/null
+cmake --build --preset debug -j "$twx_jobs" --target soak_stored_pair >/dev/null
 timeout "${SOAK_TIMEOUT:-120}" build/debug/soak/soak_stored_pair \
   --lifecycles "${SOAK_LIFECYCLES:-1000}" --processes "${SOAK_PROCESSES:-4}" \
   --rounds "${SOAK_ROUNDS:-40}" --kills "${SOAK_KILLS:-40}"

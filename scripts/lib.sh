@@ -15,7 +15,8 @@
 #   twx_fresh_tmp                      prints a new private folder inside it (a TMPDIR for one run)
 # Packages
 #   twx_apt_install PACKAGE...         installs those of them not installed (apt-get, sudo when not
-#                                      root); PACKAGE:i386 adds the i386 architecture first
+#                                      root); PACKAGE:i386 adds the i386 architecture first; the
+#                                      ones it installed are in twx_apt_installed
 # X servers
 #   twx_start_xvfb [WxHxD]             starts an Xvfb on a free display (-displayfd); sets
 #                                      $twx_display and $twx_xvfb_pid; stopped at exit by its pid
@@ -84,6 +85,7 @@ twx_fresh_tmp() {
   echo "$dir"
 }
 
+twx_apt_installed=()
 twx_apt_install() {
   local missing=() p arch sudo=""
   arch=$(dpkg --print-architecture)
@@ -100,6 +102,7 @@ twx_apt_install() {
   $sudo apt-get update -qq -o DPkg::Lock::Timeout=600
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq -o DPkg::Lock::Timeout=600 \
     "${missing[@]}" >/dev/null
+  twx_apt_installed+=("${missing[@]}")
 }
 
 twx_start_by_pid() {

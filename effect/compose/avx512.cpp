@@ -7,7 +7,7 @@
 //   against the tie limits.
 // - A group's 24 source bytes come in through one 32-byte load, so a group may start only where
 //   32 bytes of the frame are left (a masked load of the 24 alone would read nothing past them,
-//   but measured, it made the whole kernel two to three times slower).
+//   but it made the whole kernel slower; bench/README.md has the figures).
 // - Each pixel and its copy leave six bytes; they go out as one four-byte store at the pixel's
 //   offset (p0 p1 p2 p0) and one two-byte store after it (p1 p2), pixel after pixel in order, the
 //   bytes of all eight sorted by one byte permutation (VBMI) into eight-byte slots.

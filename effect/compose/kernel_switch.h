@@ -1,7 +1,8 @@
-// The switch that forces a compose kernel from outside: TWIRLIX_COMPOSE_KERNEL=reference,
-// portable, avx2 or avx512 in the environment of a benchmark or a tool. For programs only: the
-// library and the component never read it (a component reads no environment), so only a program's
-// main calls apply_kernel_switch, once, before it composes anything.
+// The switch that forces a compose kernel from outside: TWIRLIX_COMPOSE_KERNEL=NAME, a name of
+// effect/compose/kernel_table.cpp (reference, portable, avx2, avx512), in the environment of a
+// benchmark or a tool. For programs only: the library and the component never read it (a
+// component reads no environment), so only a program's main calls apply_kernel_switch, once,
+// before it composes anything.
 #pragma once
 
 #include <cstdio>

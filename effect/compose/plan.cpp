@@ -68,8 +68,8 @@ constexpr double two_to_minus_50 = 0x1p-50;
 constexpr double largest_error = 0x1p-3;
 constexpr double smallest_fused_cosine = 0x1p-500;
 constexpr double largest_fused_term = 0x1p32;
-// Measured on 1920 × 1080 and 3840 × 2160 frames: tiles win at 2.5 radians (about 1200 and 2400
-// lines a row) and lose at 0.3 whatever the size.
+// Tiles win where a row's stores cross more output lines than this, and lose where rows run
+// rightwards whatever the size (bench/README.md, "Figures behind the code's choices").
 constexpr double tiled_from_lines = 1000;
 constexpr std::int64_t tile_width = 256;
 
@@ -120,13 +120,12 @@ FramePlan make_plan(const Bitmap24& output, const Bitmap24& frame, const FrameGe
     plan.tiles_allowed = scale_squared >= 0.81 && scale_squared <= 1.21;
     // Tiles pay only when one row's stores pass through more output cache lines than the cache
     // holds (one line per output row crossed, and one per 64 bytes along a row), and only for
-    // rows that run leftwards (c < 0): measured, they cost up to 70 % where rows run rightwards.
+    // rows that run leftwards (c < 0): where rows run rightwards they cost more than they save.
     const double lines = wide * (std::fabs(sine) + abs_c * 3 / 64);
     if (plan.tiles_allowed && plan.c < 0 && lines > tiled_from_lines) {
       plan.tile_columns = tile_width;
-      // Measured at 2.5 radians, in one process against the same walk without it: 1.3–1.9× as
-      // fast on 3840 × 2160 frames and on any frame once the machine is busy, the same within
-      // the noise on a 1920 × 1080 frame with the output in a quiet cache.
+      // Asking for the next tile's lines ahead pays on the largest frames and on a busy machine,
+      // and costs nothing that shows elsewhere (bench/README.md).
       plan.prefetch_tiles = true;
     }
   }

@@ -24,7 +24,7 @@ void store_if_inside(Bitmap24& output, long double X, long double Y, const std::
   if (!(X >= 1 && X <= output.width() && Y >= 1 && Y <= output.height())) return;
   // Both are whole numbers inside the output here, so going through a double is exact. It keeps
   // the conversion out of the x87 unit, whose truncating conversion switches the control word
-  // twice per value: measured, that made this loop's time swing eightfold with code layout alone.
+  // twice per value, which made this loop's time swing with code layout alone (bench/README.md).
   const int column = static_cast<int>(static_cast<double>(X)) - 1;
   const int row = static_cast<int>(static_cast<double>(Y)) - 1;
   std::memcpy(output.row(row) + 3 * static_cast<std::size_t>(column), pixel, 3);

@@ -5,7 +5,7 @@
 // A window is shown without being activated. Under Wine an activated window becomes one that the
 // X window manager manages, and hiding such a window waits until the manager has withdrawn it:
 // with no window manager running (a bare Xvfb, as CI runs) nobody answers, and every hide took
-// Wine's full 2 s timeout (2005-2009 ms measured; 9 ms under openbox). A window that was never
+// Wine's full 2 s timeout (bench/README.md has the figures). A window that was never
 // activated is not managed and hides at once. Wine still manages a popup that covers the whole
 // screen; a form of the screen's size would wait as before. Hiding then waits, for at most
 // repaint_bound_ms, until what the window uncovered has been repainted: until no window of this
@@ -31,8 +31,8 @@ namespace {
 constexpr const char* window_class_name = "TwirlixForm";
 
 // The longest a hide waits for the windows it uncovered to repaint. Far more than a repaint takes
-// (well under 10 ms measured under Wine); it only keeps a window that never finishes painting
-// from holding the caller.
+// under Wine (bench/README.md); it only keeps a window that never finishes painting from holding
+// the caller.
 constexpr DWORD repaint_bound_ms = 250;
 
 struct WindowState {

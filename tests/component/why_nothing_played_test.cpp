@@ -50,6 +50,13 @@ class WhyNothingPlayedTest : public ComponentTest {
   std::vector<std::string> heard_;
 };
 
+struct Case {
+  const char* name;
+  // What happens between the showing that stores the pair and the one that would play it.
+  std::function<void(WhyNothingPlayedTest&, host::TForm&)> between;
+  std::vector<std::string> reasons;  // parts of the lines the second showing gives
+};
+
 TEST_F(WhyNothingPlayedTest, TheFirstShowingSaysThereIsNoPairYetAndNothingToClose) {
   TTwirlix twirlix(&form_);
   showing(twirlix);
@@ -60,15 +67,10 @@ TEST_F(WhyNothingPlayedTest, TheFirstShowingSaysThereIsNoPairYetAndNothingToClos
   EXPECT_EQ(why_nothing_played(), heard_.back());
 }
 
-#ifndef _WIN32  // Linux layer
-// A second showing needs the pair the first stored, from a capture of the headless screen.
-struct Case {
-  const char* name;
-  // What happens between the showing that stores the pair and the one that would play it.
-  std::function<void(WhyNothingPlayedTest&, host::TForm&)> between;
-  std::vector<std::string> reasons;  // parts of the lines the second showing gives
-};
-
+// These two store a real picture first. On Linux the headless screen gives one; the Windows
+// build runs this program where Wine has no screen to capture, and the stored pair's reasons
+// there are the capture's (the first test above), so they are Linux's alone.
+#ifndef _WIN32
 TEST_F(WhyNothingPlayedTest, EachReasonASecondShowingMeetsIsSaid) {
   const Case cases[] = {
       {"the form's size changed",
@@ -114,7 +116,7 @@ TEST_F(WhyNothingPlayedTest, ASecondShowingThatPlaysSaysNothing) {
   EXPECT_TRUE(heard_.empty()) << heard_.front();
 }
 
-#endif  // Linux layer
+#endif  // !_WIN32
 
 TEST_F(WhyNothingPlayedTest, ANameThatLeavesTheStoreIsSaid) {
   TTwirlix twirlix(&form_);

@@ -57,7 +57,8 @@ TEST(KernelSwitchTest, AnUnknownNameIsRefusedNamingTheVariableAndEveryKernel) {
   EXPECT_EQ(wanted.kernel, std::nullopt);
   std::string names;
   for (const effect::compose::KernelRow& row : effect::compose::kernel_table()) {
-    names += (names.empty() ? "" : ", ") + std::string(row.name);
+    if (!names.empty()) names += ", ";
+    names += row.name;
   }
   EXPECT_EQ(wanted.error,
             "TWIRLIX_COMPOSE_KERNEL=sse9: no such compose kernel (one of: " + names + ")");

@@ -21,7 +21,8 @@ constexpr std::size_t kWidth = 96;
 std::string property_options(std::size_t column) {
   std::string words;
   for (const std::string& name : tools::common::property_option_names()) {
-    words += (words.empty() ? "" : " ") + name;
+    if (!words.empty()) words += ' ';
+    words += name;
   }
   std::string text = tools::common::wrapped(std::string(column, ' '), words, kColumn, kWidth);
   text.pop_back();  // the template holds the line's end

@@ -102,6 +102,7 @@ class X11DisplayImpl final : public X11Display {
       transfer_ = layer::x11::make_shared_memory_transfer(connection_, width_, height_);
     if (transfer_ == nullptr) transfer_ = layer::x11::make_plain_transfer(connection_);
     kind_ = layer::x11::detect_server_kind(connection_);
+    if (options.as_rootless) kind_.mode = layer::x11::ServerMode::rootless;
     if (rootless()) {
       // Windows of depth 32 (toolkits' translucent ones) come through plain XGetImage only.
       window_reader_ = layer::x11::make_plain_transfer(connection_);

@@ -9,6 +9,8 @@ if(TARGET twirlix_man_page)
     TWIRLIX_MAN_PAGE="$<TARGET_FILE_DIR:twirlix_tool>/twirlix.1.gz")
 endif()
 # The bash completion the build writes from its template.
-add_dependencies(test_${area} twirlix_bash_completion)
-target_compile_definitions(test_${area} PRIVATE
-  TWIRLIX_BASH_COMPLETION="$<TARGET_PROPERTY:twirlix_bash_completion,OUTPUT_FILE>")
+if(TARGET twirlix_bash_completion)
+  add_dependencies(test_${area} twirlix_bash_completion)
+  target_compile_definitions(test_${area} PRIVATE
+    TWIRLIX_BASH_COMPLETION="$<TARGET_PROPERTY:twirlix_bash_completion,OUTPUT_FILE>")
+endif()

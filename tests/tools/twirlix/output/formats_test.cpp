@@ -113,7 +113,6 @@ TEST(AnimationFormats, EachRowMakesItsOwnFormat) {
 TEST(AnimationFormats, TheHelpNamesEveryRow) {
   std::string suffixes;
   std::string words;
-  std::string help_lines;
   const auto formats = tools::twirlix::animation_formats();
   for (std::size_t i = 0; i < formats.size(); ++i) {
     // Appended piece by piece: GCC 12 misjudges a literal joined to a temporary at -O3.
