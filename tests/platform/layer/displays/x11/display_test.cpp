@@ -180,7 +180,6 @@ TEST_P(X11DisplayTest, AClosingsHideAndFirstFrameShowNothingBetweenToAnotherClie
   display().read(bounds.left, bounds.top, behind);  // what the closing captures
   EXPECT_EQ(behind, part_of(desktop_, bounds.left, bounds.top, bounds.width, bounds.height));
   display().write(bounds.left, bounds.top, solid(bounds.width, bounds.height, frame));
-  display().before_pause();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   done = true;
   looker.join();
