@@ -179,7 +179,8 @@ class X11DisplayImpl final : public X11Display {
   // under our window, the server repaints what the window covered itself, at once, as it unmaps
   // it: held from every other client from the hide to the first frame's block, the screen goes
   // from the window straight to the frame for anyone who looks. Anywhere else another program
-  // (a manager, a window beneath) must repaint first, which it cannot while the server is held.
+  // (a manager, a window beneath) must repaint first, which it cannot while the server is held;
+  // on rootless Xwayland the compositor shows the screen, which no hold of the server keeps.
   void hold_screen_until_painted(HWND handle) override {
     const X11Window* window = find_window(handle);
     if (window == nullptr || window->adopted || !window->visible || held_ || !connection_.alive() ||
@@ -664,6 +665,13 @@ class X11DisplayImpl final : public X11Display {
     }
     if (composited() && paint_over(source, from, *area)) return;
     transfer_->write(connection_.root(), over_windows_gc_, source, from, area->x, area->y);
+    // The first frame is on the screen: let the other clients go at once. A frame listener of
+    // the application may talk to the server on a connection of its own, and would wait for
+    // ever on a server held until the pause after it.
+    if (held_) {
+      show_painted();
+      release_hold();
+    }
   }
 
   // Where `part` of a picture with its top left at (x, y) lies on the screen, if anywhere.
