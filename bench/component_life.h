@@ -3,61 +3,19 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "component/TTwirlix.h"
 #include "effect/frame_event.h"
 #include "host/objects/TForm.h"
 #include "platform/surface.h"
+#include "private_store.h"
 
 namespace bench {
-
-// A private store, removed at the end; the component takes $TMPDIR when it is made.
-class PrivateStore {
- public:
-  PrivateStore() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "twirlix-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    if (const char* old = std::getenv("TMPDIR")) previous_ = old;
-    setenv("TMPDIR", path_.c_str(), 1);
-  }
-  ~PrivateStore() {
-    if (previous_.empty()) {
-      unsetenv("TMPDIR");
-    } else {
-      setenv("TMPDIR", previous_.c_str(), 1);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  PrivateStore(const PrivateStore&) = delete;
-  PrivateStore& operator=(const PrivateStore&) = delete;
-
- private:
-  std::string path_;
-  std::string previous_;
-};
-
-// Every pixel its own blue and green, and red their exclusive or: a fine pattern, whose stored
-// pair is as large as such a form's gets.
-inline platform::Surface pattern_picture(int width, int height) {
-  platform::Surface s(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      s.set_pixel(x, y,
-                  platform::Color{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                  static_cast<std::uint8_t>(x ^ y)});
-  return s;
-}
 
 // Plays the form's life once to store its picture, then once per iteration, and sets the
 // counters: `frames` per life, `per_life_counter` the whole life per frame drawn (each effect's

@@ -33,13 +33,7 @@ void BM_HeadlessLife(benchmark::State& state) {
   form.SetBounds(0, 0, width, height - 2);  // the strip takes two rows below the form
   form.SetPicture(bench::pattern_picture(width, height - 2));
   TTwirlix& twirlix = host::make_owned<TTwirlix>(form);
-  const std::int32_t step = width / 30;
-  twirlix.SetWdminCreate(static_cast<std::uint16_t>(step));
-  twirlix.SetDobwdCreate(step);
-  twirlix.SetDobygCreate(0.2856);
-  twirlix.SetWdminClose(static_cast<std::uint16_t>(step));
-  twirlix.SetDobwdClose(step);
-  twirlix.SetDobygClose(0.2856);
+  bench::set_life_steps(twirlix, width / 30);
   bench::time_lives(state, form, twirlix, "life_ms_per_frame");
 }
 

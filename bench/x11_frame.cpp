@@ -73,12 +73,7 @@ void BM_WholeFrame(benchmark::State& state) {
   form.SetBounds(0, 0, kWidth, kHeight - 2);  // the strip takes two rows below the form
   form.SetPicture(bench::pattern_picture(kWidth, kHeight - 2));
   TTwirlix& twirlix = host::make_owned<TTwirlix>(form);
-  twirlix.SetWdminCreate(64);
-  twirlix.SetDobwdCreate(64);
-  twirlix.SetDobygCreate(0.2856);
-  twirlix.SetWdminClose(64);
-  twirlix.SetDobwdClose(64);
-  twirlix.SetDobygClose(0.2856);
+  bench::set_life_steps(twirlix, 64);
   bench::time_lives(state, form, twirlix, "ms_per_frame");
 }
 

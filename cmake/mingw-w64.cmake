@@ -14,6 +14,15 @@ find_program(CMAKE_RC_COMPILER NAMES ${TWIRLIX_MINGW_TRIPLE}-windres REQUIRED)
 # system's, and from the prefixes the project names: a project built against an installed
 # Twirlix SDK gives -DCMAKE_PREFIX_PATH=SDK (or -DCMAKE_FIND_ROOT_PATH=SDK, or
 # -DTwirlix_DIR=SDK/lib/cmake/Twirlix), and the SDK is one more root.
+# A prefix given relative is taken from the folder cmake was started in, as the shell does.
+set(twirlix_prefixes "")
+foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
+  if(NOT IS_ABSOLUTE "${prefix}" AND DEFINED ENV{PWD})
+    get_filename_component(prefix "${prefix}" ABSOLUTE BASE_DIR "$ENV{PWD}")
+  endif()
+  list(APPEND twirlix_prefixes "${prefix}")
+endforeach()
+set(CMAKE_PREFIX_PATH ${twirlix_prefixes})
 list(APPEND CMAKE_FIND_ROOT_PATH /usr/${TWIRLIX_MINGW_TRIPLE} ${CMAKE_PREFIX_PATH})
 list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

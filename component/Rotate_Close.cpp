@@ -7,6 +7,7 @@
 #include "effect/closing.h"
 #include "effect/pause.h"
 #include "host/objects/TForm.h"
+#include "platform/display.h"
 #include "platform/why_report.h"
 
 namespace {
@@ -68,6 +69,8 @@ void TTwirlix::Rotate_Closes() {
   // shown: it never maps it again, and the window cannot come back.
   if (form().ProgramTracksVisibility()) throw std::logic_error(adopted_closes_refusal);
   Write_Rastr();
+  // From the hide to the first closing frame nobody should see the screen show neither.
+  if (image_held()) platform::current_display().hold_screen_until_painted(form().Handle());
   platform::ShowWindow(form().Handle(), platform::sw_hide);
   effect::effect_pause(hidden_form_settle_ms);
   Rotate_Close();

@@ -8,6 +8,7 @@
 #include "component/refusal_english.h"
 #include "host/dialogs/message_dlg.h"
 #include "host/objects/TForm.h"
+#include "platform/kept_memory.h"
 
 namespace {
 
@@ -52,10 +53,14 @@ TTwirlix::TTwirlix(host::TComponent* owner) : host::TComponent(owner) {
   TempDir = read_temp_dir();
   FFileNamerastr = "Rastr.rrr";
   FFileNamesize = "Size.sss";
+  // Last, once nothing can throw: the large buffers of one effect serve the next and the next
+  // life, and the last component to go frees them (platform/kept_memory.h).
+  platform::hold_kept_memory();
 }
 
 TTwirlix::~TTwirlix() {
   release_image();
+  platform::release_kept_memory();
 }
 
 host::TForm& TTwirlix::form() const {

@@ -10,6 +10,7 @@
 #include "effect/schedule.h"
 #include "effect/stage.h"
 #include "effect/store/pair_reader.h"
+#include "platform/kept_memory.h"
 
 namespace {
 
@@ -99,9 +100,11 @@ bool play_opening(const PairNames& names, const FormRect& form, const EffectSett
 
   const HBITMAP decoded = stage.make_source_image(W, H);
   {
-    Bitmap24 pixels(W, H);
+    // The decode writes every byte, so the buffer comes from the kept memory as it was left.
+    Bitmap24 pixels = platform::kept_surface(W, H);
     stored->decode(pixels);
     write_rows(source_work, decoded, pixels);
+    platform::give_kept_surface(pixels);
   }
   platform::SelectObject(source_work, decoded);
 

@@ -25,27 +25,12 @@ void stretch_source(const FrameSetup& setup, const FrameShape& shape, HBITMAP fr
                        setup.source_width, setup.source_height, platform::srccopy);
 }
 
-void clear_row(Bitmap24& pixels, int y) {
-  std::memset(pixels.row(y), 0, pixels.stride());
-}
-
 // Reads the frame section's rows into the frame pixels, made at the frame's size in the memory
 // they had, and gives the count of scan lines read. Every row the read does not deliver is zero.
-// A read from start scan line 1 over the section's height delivers every row but one edge row,
-// or none, so clearing the two edge rows beforehand is enough: the rest are cleared afterwards
-// only when the read delivered anything else.
 int read_frame_pixels(const FrameSetup& setup, HBITMAP frame, const FrameShape& shape,
                       Bitmap24& pixels) {
   pixels = Bitmap24::uncleared(as_int(shape.w), shape.q, pixels.release_storage());
-  clear_row(pixels, 0);
-  clear_row(pixels, pixels.height() - 1);
-  const int scan_lines = read_rows(setup.frame_work, frame, pixels);
-  if (scan_lines != pixels.height() - 1) {
-    // No row, or (against the contract of the read) only some of them: every pixel is
-    // cleared, so none shows what an earlier frame left in this memory.
-    std::memset(pixels.data(), 0, pixels.size_bytes());
-  }
-  return scan_lines;
+  return read_rows_over(setup.frame_work, frame, pixels);
 }
 
 // `changed` is the part of the output pixels that differs from the last frame's: only it needs to
@@ -58,8 +43,9 @@ void show_composed(const FrameSetup& setup, const Bitmap24& output_pixels,
   // out by putting back what took its place there: the frame section, or the context's own bitmap
   // when no frame section could be made, so that even an empty frame reaches the screen.
   platform::SelectObject(setup.frame_work, out_of_output);
-  write_changed_rows(setup.frame_work, setup.output, output_pixels,
-                     platform::Rect{changed.left, changed.top, changed.width, changed.height});
+  write_changed_whole_rows(
+      setup.frame_work, setup.output, output_pixels,
+      platform::Rect{changed.left, changed.top, changed.width, changed.height});
   platform::SelectObject(setup.frame_work, setup.output);
   if (marks != nullptr) platform::set_screen_coverage(setup.left, setup.top, *marks);
   platform::BitBlt(setup.screen, setup.left, setup.top, setup.width, setup.height, setup.frame_work,
@@ -123,7 +109,9 @@ int Rotate_Frame(const FrameSetup& setup, const FrameShape& shape, FrameSteps& s
     FramePixels& pixels = setup.pixels != nullptr ? *setup.pixels : own;
     Bitmap24& output_pixels = pixels.output;
     if (output_pixels.width() != setup.width || output_pixels.height() != setup.height) {
-      output_pixels = Bitmap24(setup.width, setup.height, output_pixels.release_storage());
+      // Not cleared: the first composition writes every byte (FramePixels).
+      output_pixels =
+          Bitmap24::uncleared(setup.width, setup.height, output_pixels.release_storage());
       pixels.composed = compose::Composed{};
     }
     Bitmap24& frame_pixels = pixels.frame;

@@ -1,6 +1,7 @@
 #include "effect/stage.h"
 
 #include "effect/dib_rows.h"
+#include "platform/kept_memory.h"
 
 #include <utility>
 
@@ -28,8 +29,13 @@ EffectStage::EffectStage(std::int32_t left, std::int32_t top, std::int32_t width
 void EffectStage::prepare_frames() {
   // The background section left the source work context when the strip took its place, so its
   // rows can be read.
-  background_pixels_ = Bitmap24(width_, height_);
-  read_rows(source_work(), background_.get(), background_pixels_);
+  background_pixels_ = platform::kept_surface(width_, height_);
+  read_whole_rows_over(source_work(), background_.get(), background_pixels_);
+  // The output and frame pixels start in kept memory of the area's size, not cleared: the first
+  // composition writes every output byte, and each frame clears what its read leaves of the
+  // frame pixels. An opening's frames grow to that size, so their memory never moves.
+  frame_pixels_.output = platform::kept_surface(width_, height_);
+  frame_pixels_.frame = platform::kept_surface(width_, height_);
   frame_work_.reset(platform::CreateCompatibleDC(screen()));
   output_.reset(make_section(frame_work_.get(), width_, height_));
 }
@@ -56,7 +62,9 @@ platform::HBITMAP EffectStage::make_source_image(std::int32_t width, std::int32_
 }
 
 void EffectStage::release() {
-  background_pixels_ = Bitmap24();
+  platform::give_kept_surface(background_pixels_);
+  platform::give_kept_surface(frame_pixels_.output);
+  platform::give_kept_surface(frame_pixels_.frame);
   frame_pixels_ = FramePixels();
   screen_.reset();
   // The contexts go first: a section still selected into one cannot be deleted.

@@ -15,6 +15,7 @@ add_library(TwirlixHost SHARED $<TARGET_OBJECTS:twirlix_host> $<TARGET_OBJECTS:t
 add_library(Twirlix::package_host ALIAS TwirlixHost)
 target_link_libraries(TwirlixHost PUBLIC gdi32 user32 kernel32)
 target_include_directories(TwirlixHost PUBLIC $<BUILD_INTERFACE:${TWIRLIX_ROOT}>
+                                              $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
                                               $<INSTALL_INTERFACE:${TWIRLIX_INSTALL_INCLUDE_DIR}>)
 target_compile_features(TwirlixHost PUBLIC cxx_std_20)
 set_target_properties(TwirlixHost PROPERTIES PREFIX "" WINDOWS_EXPORT_ALL_SYMBOLS ON

@@ -104,8 +104,6 @@ TWIRLIX_PLATFORM_API BOOL DeleteObject(HGDIOBJ object);
 TWIRLIX_PLATFORM_API HFILE OpenFile(const char* path, OFSTRUCT* info, UINT style);
 TWIRLIX_PLATFORM_API BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* bytes_read,
                                    OVERLAPPED* overlapped);
-TWIRLIX_PLATFORM_API BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes,
-                                    DWORD* bytes_written, OVERLAPPED* overlapped);
 TWIRLIX_PLATFORM_API BOOL CloseHandle(HANDLE handle);
 
 // OpenFile gives an HFILE; the read, write and close calls take a HANDLE.
@@ -222,6 +220,17 @@ TWIRLIX_PLATFORM_API BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD
 TWIRLIX_PLATFORM_API BOOL CloseHandle(HANDLE handle);
 TWIRLIX_PLATFORM_API void Sleep(DWORD milliseconds);
 
+// OpenFile gives an HFILE; the read, write and close calls take a HANDLE.
+inline HANDLE file_handle(HFILE file) {
+  return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(file));
+}
+
+}  // namespace platform
+
+#endif
+
+namespace platform {
+
 // The open file the last WriteFile went to and the free part of its buffer. A WriteFile to that
 // file that fits is a copy there, made inline: the component writes each field of a picture with
 // a call of its own, tens of millions for a large one. Every other WriteFile makes the whole call
@@ -259,11 +268,4 @@ inline BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes
   return write_file_call(file, buffer, bytes, bytes_written, overlapped);
 }
 
-// OpenFile gives an HFILE; the read, write and close calls take a HANDLE.
-inline HANDLE file_handle(HFILE file) {
-  return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(file));
-}
-
 }  // namespace platform
-
-#endif

@@ -17,6 +17,12 @@
 // frame its window manager adds (see layer/displays/x11/window_frames.h), and hiding unmaps it,
 // but what it shows is its own program's business.
 //
+// On rootless Xwayland (an output named XWAYLAND*, or a root that cannot be read, found once when
+// the display is made) the screen cannot be read: reads_screen() is false, a read sees only the
+// windows the display knows, from their own pixels, and the frames show through a depth-32
+// window, opaque only over the picture's pixels that the effect marks (platform/screen_coverage.h).
+// mode() says which way the display works.
+//
 // Errors the server reports are caught and turn the call into one that did nothing; a connection
 // that breaks (the server dies) leaves a display whose calls do nothing, never a process exit.
 // The caller names the server: this code never reads the environment.
@@ -36,6 +42,8 @@ namespace platform {
 struct X11Options {
   std::string display_name;  // ":1", "host:0.0"; must not be empty
   bool allow_shared_memory = true;
+  // Takes any server as rootless Xwayland, as if its screen could not be read (tests on Xvfb).
+  bool as_rootless = false;
 };
 
 class TWIRLIX_PLATFORM_API X11Error : public std::runtime_error {

@@ -4,18 +4,16 @@
 # SONAME, and that it exports the C functions alone), compiles <twirlix/twirlix.h> alone as strict C99, builds examples/c as
 # strict C99 with pkg-config (twirlix-c.pc) and with find_package (Twirlix::c_api) and runs it
 # on the headless screen, then on an Xvfb when xvfb-run is there, and runs examples/python through
-# ctypes. Then the Windows side: cross-builds the C interface DLL (MinGW-w64 i686), installs it,
-# compiles the header and examples/c with MinGW's C compiler as strict C99, links the example
-# against the DLL's import library, checks the DLL exports the C functions by their plain
-# (cdecl) names, and runs the example under Wine on an Xvfb.
+# ctypes. The Windows side (the C interface DLL of each SDK, examples/c with MinGW's C compiler
+# and with clang in MSVC mode against twirlix_c.lib, under Wine) is checked by
+# scripts/ci-windows-sdk.sh, against the SDKs it builds once for everything.
 #
 # Each run of an example gets a fresh temporary directory, where the component keeps its stored
 # picture: the first showing then stores it and the second plays both effects.
-# TWIRLIX_JOBS sets the build's parallelism (default: every core). Under CI=true a missing Wine
-# or xvfb-run fails the check; locally those steps are skipped with a message.
+# TWIRLIX_JOBS sets the build's parallelism (default: every core). Under CI=true a missing
+# xvfb-run fails the check; locally that step is skipped with a message.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 source scripts/lib.sh
 twx_name "C API check"
 jobs=$twx_jobs
@@ -91,50 +89,4 @@ else
   missing xvfb-run
 fi
 
-step "Windows: the C interface DLL, cross-built and installed"
-winbuild=build/c-api-windows
-cmake -S . -B "$winbuild" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DTWIRLIX_TESTS=OFF -DTWIRLIX_BENCH=OFF \
-  -DTWIRLIX_TOOLS=OFF -DTWIRLIX_PACKAGES=OFF -DTWIRLIX_WERROR=ON \
-  -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$root/$winbuild/bin" >/dev/null
-cmake --build "$winbuild" -j "$jobs" >/dev/null
-winprefix="$work/windows"
-cmake --install "$winbuild" --prefix "$winprefix" >/dev/null
-dll="$winprefix/bin/libtwirlix_c.dll"
-if ! [ -f "$dll" ] || ! [ -f "$winprefix/lib/libtwirlix_c.dll.a" ]; then
-  echo "the Windows install holds no libtwirlix_c.dll with its import library" >&2
-  exit 1
-fi
-exports=$(i686-w64-mingw32-objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p')
-grep -q '\] twirlix_set_property$' <<<"$exports" || {
-  echo "libtwirlix_c.dll does not export twirlix_set_property by its plain name" >&2
-  exit 1
-}
-echo "libtwirlix_c.dll exports $(grep -c '\] twirlix_' <<<"$exports") functions"
-
-step "Windows: <twirlix/twirlix.h> and examples/c with MinGW's C compiler, strict C99"
-wingcc=$(command -v i686-w64-mingw32-gcc-posix || command -v i686-w64-mingw32-gcc)
-echo '#include <twirlix/twirlix.h>' | "$wingcc" "${strict[@]}" -fsyntax-only -I"$winprefix/include" -x c -
-"$wingcc" "${strict[@]}" -msse2 -mfpmath=sse -I"$winprefix/include" -o "$work/windows/bin/showings.exe" \
-  examples/c/showings.c -L"$winprefix/lib" -ltwirlix_c
-# The GCC and C++ runtimes the DLLs need, which the build copies beside its programs.
-cp "$winbuild"/bin/lib{gcc_s,stdc++,winpthread}*.dll "$work/windows/bin/"
-
-step "Windows: examples/c under Wine"
-if command -v wine >/dev/null && command -v xvfb-run >/dev/null; then
-  WINEPREFIX=$(mktemp -d "$work/wine-XXXXXX")
-  export WINEPREFIX WINEARCH=win32 WINEDEBUG=-all
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-  # Wine's TMP is its own temporary directory in the fresh prefix: no picture stored yet. Wine's
-  # services are started on the example's screen first: until its desktop is up there, a copy
-  # from the screen fails, and the first closing would have no picture to store.
-  xvfb-run -a -s "-screen 0 1024x768x24" sh -c 'wineserver -p >/dev/null 2>&1 </dev/null &&
-    wine wineboot >/dev/null 2>&1 </dev/null && exec wine "$1" </dev/null' sh \
-    "$work/windows/bin/showings.exe"
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-else
-  missing "wine or xvfb-run"
-fi
 echo "C API check: passed"

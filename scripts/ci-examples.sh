@@ -8,7 +8,12 @@
 #                window manager) and once under picom (a compositing manager, xrender backend),
 #                with --check: it verifies itself that its second opening is centred on the
 #                rectangle where the dialog then shows, frame included, and that the picture it
-#                played is the dialog as the screen showed it when it first closed.
+#                played is the dialog as the screen showed it when it first closed;
+#   qt5-window, sdl2-window, gtk3-headerbar, tk-window (Python over the C interface)
+#                a toolkit's own window moved between three showings, each under openbox and
+#                under xfwm4 with its compositor, with --check: its openings play centred on
+#                the window's visible frame as the toolkit reports it (within 2 pixels).
+# The runs made must be the ones docs/x11.md's table of tested desktops lists.
 # Every program started is stopped by its process id.
 #
 # TWIRLIX_JOBS sets the build's parallelism (default: every core).
@@ -86,12 +91,12 @@ grep -Eq '^showing 2: [1-9][0-9]* opening frames, [1-9][0-9]* closing frames$' "
   exit 1
 }
 
-build_example gtk3-dialog
-for desktop in openbox picom; do
-  step "runs: gtk3-dialog under $desktop"
+# Starts a private Xvfb with the desktop named ($1) on it; sets $display. The manager ends with
+# the server (twx_stop_xvfb), and xfwm4's session bus with it.
+start_desktop() {
   twx_start_xvfb 800x600x24
   display=$twx_display
-  case $desktop in
+  case $1 in
     openbox)
       start_manager WM_S0 openbox --sm-disable
       sleep 0.5  # it owns the selection before it manages windows: one mapped now stays bare
@@ -100,8 +105,68 @@ for desktop in openbox picom; do
       start_manager _NET_WM_CM_S0 picom --backend xrender --no-fading-openclose
       sleep 0.3  # its first full repaint
       ;;
+    xfwm4)
+      # Its own session bus for its settings; no accessibility bus, which would outlive it.
+      start_manager _NET_WM_CM_S0 env NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=on \
+        --replace
+      sleep 0.5
+      ;;
   esac
-  DISPLAY=$display GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$work/build-gtk3-dialog/gtk3-dialog" --check
+}
+
+# Runs an example ($1) with --check on a desktop of its own ($2): the command after them. Each
+# run is noted in $work/runs, which docs/x11.md's table must match.
+run_checked() {
+  local example=$1 desktop=$2
+  shift 2
+  step "runs: $example under $desktop"
+  start_desktop "$desktop"
+  DISPLAY=$display GDK_BACKEND=x11 QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=1 SDL_VIDEODRIVER=x11 \
+    "$@" --check
   twx_stop_xvfb  # its manager ends with it
+  echo "$desktop $example" >>"$work/runs"
+}
+
+# The examples column of the table in docs/x11.md ("Where it is tested") against the runs made.
+check_tested_table() {
+  python3 - "$work/runs" docs/x11.md <<'PYTHON'
+import re, sys
+runs = {tuple(line.split()) for line in open(sys.argv[1])}
+text = open(sys.argv[2]).read()
+section = text.split("## Where it is tested", 1)[1].split("\n## ", 1)[0]
+listed = set()
+for line in section.splitlines():
+    cells = [c.strip() for c in line.strip().strip("|").split("|")]
+    if len(cells) < 3 or not cells[0].startswith("`"):
+        continue
+    desktop = cells[0].strip("`")
+    listed |= {(desktop, name) for name in re.findall(r"`([^`]+)`", cells[2])}
+missing, unlisted = sorted(listed - runs), sorted(runs - listed)
+for desktop, name in missing:
+    print(f"docs/x11.md says {name} runs under {desktop}, and it did not", file=sys.stderr)
+for desktop, name in unlisted:
+    print(f"{name} ran under {desktop}, and docs/x11.md's table does not say so", file=sys.stderr)
+sys.exit(1 if missing or unlisted else 0)
+PYTHON
+}
+
+build_example gtk3-dialog
+for desktop in openbox picom; do
+  run_checked gtk3-dialog "$desktop" "$work/build-gtk3-dialog/gtk3-dialog"
 done
+
+# The toolkits' own windows, each moved between its showings: Qt 5, SDL 2, a GTK window with a
+# header bar (client-side decorations, invisible shadow margins) and Tk from Python over the C
+# interface; each checks that its openings play centred on its visible frame.
+for example in qt5-window sdl2-window gtk3-headerbar; do build_example "$example"; done
+c_library=$(find "$prefix" -name 'libtwirlix_c.so.1' | head -n 1)
+for desktop in openbox xfwm4; do
+  for example in qt5-window sdl2-window gtk3-headerbar; do
+    run_checked "$example" "$desktop" "$work/build-$example/$example"
+  done
+  TWIRLIX_C_LIBRARY=$c_library PYTHONPATH=examples/python \
+    run_checked tk-window "$desktop" python3 examples/tk-window/window.py
+done
+step "docs/x11.md's table says what ran"
+check_tested_table
 step "all examples built and ran"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2317  # functions called by name (run_$compositor) and redefined per compositor
 # CI: the effect on real Wayland compositors through rootless Xwayland, each run headless as the
 # unprivileged user `nobody` with its own XDG_RUNTIME_DIR (sway refuses root; `xhost
 # +si:localuser:root`, run as that user, lets this script's X clients in). On each: a Wayland
@@ -8,8 +9,11 @@
 # scripts/wayland-samples.py judges the samples: the picture in at least 90% of those taken
 # during the effects, no black over the desktop. The play must say it found rootless Xwayland,
 # store the form's own picture (not the one-run raster of a black screen), and show and close
-# the form within 100 ms of what the same play takes on Xvfb. WAYLAND_COMPOSITORS names the
-# compositors to run (default: sway mutter weston); WAYLAND_KEEP=1 keeps the samples.
+# the form within 100 ms of what the same play takes on Xvfb. On weston the black is counted but
+# not failed: weston 10 goes on showing an unmapped X window for most of a second, so the hidden
+# form's frame shows under the effects (docs/x11.md). About 15 s in all, most of it starting the
+# compositors. WAYLAND_COMPOSITORS names the compositors to run (default: sway mutter weston);
+# WAYLAND_KEEP=1 keeps the samples.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,7 +21,7 @@ compositors=${WAYLAND_COMPOSITORS:-sway mutter weston}
 
 need=(sway grim weston xwayland mutter pipewire wireplumber gstreamer1.0-pipewire
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3-gi
-  gir1.2-glib-2.0 dbus foot x11-apps x11-xserver-utils xvfb)
+  gir1.2-glib-2.0 dbus foot x11-apps x11-xserver-utils xvfb netpbm)
 missing=()
 for package in "${need[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
@@ -33,6 +37,11 @@ fi
 twirlix=$root/build/debug/tools/twirlix/twirlix
 python=/usr/bin/python3  # Debian's, which has python3-gi
 
+# Xwayland, started by the compositor as `nobody`, puts its lock file in /tmp.
+if [ "$(stat -c %a /tmp)" != 1777 ]; then
+  echo "ci-wayland: /tmp is mode $(stat -c %a /tmp), not 1777: Xwayland cannot lock a display" >&2
+  exit 1
+fi
 scratch=$(mktemp -d /tmp/ci-wayland.XXXXXX)
 chmod 755 "$scratch"
 pids=()
@@ -46,6 +55,7 @@ trap 'stop_all; [ -n "${WAYLAND_KEEP:-}" ] || rm -rf "$scratch"' EXIT
 
 # The form: 320 x 240 at the screen's centre, the smallest frame 40 x 30.
 form_rect=480,280,320,240
+# shellcheck disable=SC2054  # the commas are the options' own
 play_options=(--size 320x240 --at 480,280 --wdmin-create 40 --dobwd-create 4 --dobsleep-create 12
   --wdmin-close 40 --dobwd-close 4 --dobsleep-close 12)
 
@@ -53,6 +63,15 @@ runtime=""
 as_user() {
   setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch" \
     XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$@"
+}
+# The same in the background, its output to `log`, stopped at the end: setpriv and env hand
+# their process on to the program, so the id kept is the program's own.
+spawn_user() {
+  local log=$1
+  shift
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch" \
+    XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$@" >"$log" 2>&1 &
+  pids+=($!)
 }
 
 # Waits until the command succeeds, for at most `seconds`.
@@ -107,8 +126,8 @@ run_reference() {
 compare_times() {
   local name=$1 err=$2 showing
   for showing in 1 2; do
-    read -r show close <<<"$(show_close_ms "$err" $showing)"
-    read -r show_ref close_ref <<<"$(show_close_ms "$reference_times" $showing)"
+    read -r show close <<<"$(show_close_ms "$err" "$showing")"
+    read -r show_ref close_ref <<<"$(show_close_ms "$reference_times" "$showing")"
     echo "$name: showing $showing shown after $show ms (Xvfb $show_ref), closed in $close ms" \
       "(Xvfb $close_ref)"
     awk -v a="$show" -v b="$show_ref" -v c="$close" -v d="$close_ref" \
@@ -122,7 +141,7 @@ compare_times() {
 # Plays while `start_sampling DIR` / `stop_sampling` sample the screen; `baseline FILE` takes the
 # screen as it is before the play. Then judges it all.
 play_and_judge() {
-  local name=$1 display=$2 work=$3
+  local name=$1 display=$2 work=$3 known=${4:-}
   mkdir -p "$work/samples"
   chmod 777 "$work" "$work/samples"
   start_x_window "$display"
@@ -150,7 +169,7 @@ play_and_judge() {
   fi
   compare_times "$name" "$work/play.err"
   $python scripts/wayland-samples.py "$name" "$work/baseline.ppm" "$work/samples" \
-    "$work/play.err" "$form_rect" 30
+    "$work/play.err" "$form_rect" 30 $known
 }
 
 # Sampling by taking whole screenshots in a loop, `shoot FILE` each.
@@ -183,17 +202,14 @@ default_border none
 exec sh -c 'echo \$WAYLAND_DISPLAY \$DISPLAY >$runtime/displays'
 CONFIG
   chmod 644 "$work/config"
-  as_user WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    sway -c "$work/config" >"$work/sway.log" 2>&1 &
-  pids+=($!)
+  spawn_user "$work/sway.log" WLR_BACKENDS=headless WLR_RENDERER=pixman \
+    WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work/config"
   wait_for 10 test -s "$runtime/displays"
   local wayland display
   read -r wayland display <"$runtime/displays"
   [ -n "$display" ] || { echo "sway started no Xwayland" >&2; cat "$work/sway.log" >&2; return 1; }
   as_user WAYLAND_DISPLAY="$wayland" DISPLAY="$display" xhost +si:localuser:root >/dev/null
-  as_user WAYLAND_DISPLAY="$wayland" foot -o colors.background=204060 sh -c 'sleep 120' \
-    >/dev/null 2>&1 &
-  pids+=($!)
+  spawn_user /dev/null WAYLAND_DISPLAY="$wayland" foot -o colors.background=204060 sleep 120
   shoot() { as_user WAYLAND_DISPLAY="$wayland" grim -t ppm "$1"; }
   start_sampling() { start_shooting "$1"; }
   stop_sampling() { stop_shooting; }
@@ -206,28 +222,23 @@ run_mutter() {
   mkdir -p "$work"
   start_runtime
   local bus="DBUS_SESSION_BUS_ADDRESS=unix:path=$runtime/bus"
-  as_user dbus-daemon --session --nofork --address="unix:path=$runtime/bus" >/dev/null 2>&1 &
-  pids+=($!)
+  spawn_user /dev/null dbus-daemon --session --nofork --address="unix:path=$runtime/bus"
   wait_for 10 test -S "$runtime/bus"
-  as_user "$bus" pipewire >"$work/pipewire.log" 2>&1 &
-  pids+=($!)
-  as_user "$bus" wireplumber >"$work/wireplumber.log" 2>&1 &
-  pids+=($!)
-  as_user "$bus" mutter --headless --wayland --virtual-monitor 1280x800 >"$work/mutter.log" 2>&1 &
-  pids+=($!)
+  spawn_user "$work/pipewire.log" "$bus" pipewire
+  spawn_user "$work/wireplumber.log" "$bus" wireplumber
+  spawn_user "$work/mutter.log" "$bus" mutter --headless --wayland --virtual-monitor 1280x800
   wait_for 15 grep -q "Using public X11 display" "$work/mutter.log"
   local display auth
   display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/mutter.log")
   wait_for 10 bash -c "ls $runtime/.mutter-Xwaylandauth.*"
   auth=$(ls "$runtime"/.mutter-Xwaylandauth.* | head -1)
   wait_for 10 as_user XAUTHORITY="$auth" DISPLAY="$display" xhost +si:localuser:root
-  as_user "$bus" WAYLAND_DISPLAY=wayland-0 foot -o colors.background=204060 sh -c 'sleep 120' \
-    >/dev/null 2>&1 &
-  pids+=($!)
+  spawn_user /dev/null "$bus" WAYLAND_DISPLAY=wayland-0 foot -o colors.background=204060 sleep 120
   start_sampling() {
     rm -f "$work/stop" "$work/recording"
-    as_user "$bus" $python scripts/mutter-screencast.py "$1" "$work/stop" \
-      >"$work/screencast.log" 2>&1 &
+    setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch" \
+      XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$bus" $python scripts/mutter-screencast.py \
+      "$1" "$work/stop" >"$work/screencast.log" 2>&1 &
     sampler=$!
     wait_for 10 test -e "$work/recording"
     sleep 1
@@ -244,6 +255,50 @@ run_mutter() {
     rm -f "$work/samples"/*
   }
   play_and_judge mutter "$display" "$work"
+}
+
+run_weston() {
+  local work=$scratch/weston
+  mkdir -p "$work/shots"
+  chmod 777 "$work" "$work/shots"
+  start_runtime
+  # Without the fade of a window going away. --debug offers the screenshooter protocol.
+  printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\n' \
+    >"$work/weston.ini"
+  chmod 644 "$work/weston.ini"
+  spawn_user /dev/null weston --config="$work/weston.ini" --backend=headless-backend.so \
+    --use-pixman --width=1280 --height=800 --xwayland --debug --log="$work/weston.log"
+  wait_for 15 grep -q "xserver listening on display" "$work/weston.log"
+  local display wayland
+  display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log")
+  wayland=$(basename "$(ls "$runtime"/wayland-* | grep -v lock | head -1)")
+  as_user WAYLAND_DISPLAY="$wayland" DISPLAY="$display" xhost +si:localuser:root >/dev/null
+  spawn_user /dev/null WAYLAND_DISPLAY="$wayland" foot -o colors.background=204060 sleep 120
+  # weston-screenshooter writes a PNG named by the second into the current directory: each shot
+  # gets a directory of its own, and is turned into a PPM (its alpha dropped) after the play.
+  shoot() {
+    local shot
+    shot=$(mktemp -d "$work/shots/$(basename "$1" .ppm).XXXX")
+    chmod 777 "$shot"
+    as_user WAYLAND_DISPLAY="$wayland" sh -c "cd $shot && weston-screenshooter" >/dev/null
+  }
+  start_sampling() { start_shooting "$1"; }
+  stop_sampling() {
+    stop_shooting
+    local shot
+    for shot in "$work"/shots/*; do
+      [ -d "$shot" ] || continue
+      pngtopnm "$shot"/*.png >"$work/samples/$(basename "$shot" | cut -d. -f1).ppm" 2>/dev/null ||
+        true
+      rm -rf "$shot"
+    done
+  }
+  baseline() {
+    shoot "$work/shots/1.ppm"
+    pngtopnm "$work"/shots/1.*/*.png >"$1"
+    rm -rf "$work"/shots/1.*
+  }
+  play_and_judge weston "$display" "$work" --black-known
 }
 
 run_reference

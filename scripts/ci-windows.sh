@@ -16,9 +16,9 @@ SUDO=""
 apt_install() {
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=600 "$@" >/dev/null
 }
-# What every Windows script needs (ci-windows-sdk.sh and the Windows half of ci-c-api.sh too):
-# the cross compilers, Wine for both, Xvfb, openbox and xprop for the screen, and clang with lld and the
-# LLVM tools for the MSVC-mode check of the C interface.
+# What every Windows script needs (ci-windows-sdk.sh too): the cross compilers, Wine for both,
+# Xvfb, openbox and xprop for the screen, and clang with lld and the LLVM tools for the MSVC-mode
+# check of the C interface.
 packages=(cmake ninja-build g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest wine wine32:i386
   wine64 xvfb xauth x11-utils openbox clang lld llvm)
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Judges the screen samples that scripts/ci-wayland.sh took during a play on a compositor.
 
-usage: wayland-samples.py NAME BASELINE SAMPLES_DIR TIMES_FILE L,T,W,H MIN_SIDE
+usage: wayland-samples.py NAME BASELINE SAMPLES_DIR TIMES_FILE L,T,W,H MIN_SIDE [--black-known]
 
 BASELINE is the screen before the play (the Wayland and X windows behind the form), SAMPLES_DIR
 holds one PPM per sample named by the nanosecond it was started at, TIMES_FILE holds the play's
@@ -11,7 +11,9 @@ most of a patch at the form's centre, inside every frame at any angle, differs f
 baseline; it shows black over the desktop when a pixel of the form's rectangle and the strip
 under it, outside the disc that holds every frame, is black where the baseline was not. Prints
 one line of figures; exits 1 unless the picture shows in at least 90% of the samples during the
-effects and no sample shows black over the desktop.
+effects and no sample shows black over the desktop; with --black-known black is counted and told
+but not failed (weston 10 goes on showing a window for most of a second after it was unmapped,
+the hidden form's frame and its black lines with it: docs/x11.md).
 """
 import math
 import os
@@ -59,6 +61,7 @@ def main():
     name, baseline_path, samples_dir, times_file, rect, min_side = sys.argv[1:7]
     left, top, width, height = map(int, rect.split(","))
     min_side = int(min_side)
+    black_known = "--black-known" in sys.argv[7:]
     screen_width, baseline = read_ppm(baseline_path)
     cx, cy = left + width // 2 - 1, top + height // 2 - 1
     half = max(1, int(min_side / math.sqrt(2) / 2) - 2)
@@ -97,7 +100,7 @@ def main():
     share = 100.0 * shown / during if during else 0.0
     print(f"{name}: {during} samples during the effects, picture in {shown} ({share:.1f}%), "
           f"black over the desktop in {blackened}")
-    return 0 if during >= 10 and share >= 90.0 and blackened == 0 else 1
+    return 0 if during >= 10 and share >= 90.0 and (blackened == 0 or black_known) else 1
 
 
 if __name__ == "__main__":

@@ -18,6 +18,16 @@ namespace effect::store {
 // The existence test: OpenFile with OF_EXIST, its own OFSTRUCT, a result above 0. No path, no file.
 bool pair_file_exists(const std::optional<std::string>& path);
 
+// One WriteFile of `bytes` to `file`, an HFILE that OpenFile gave; nothing when it is HFILE_ERROR.
+// Its result is not looked at. Inline, as the write lands in the file's buffer without a call
+// when it fits (platform/win32.h).
+inline void write_field(platform::HFILE file, std::span<const std::uint8_t> bytes) {
+  if (file == platform::hfile_error) return;
+  platform::DWORD done = 0;
+  platform::WriteFile(platform::file_handle(file), bytes.data(),
+                      static_cast<platform::DWORD>(bytes.size()), &done, nullptr);
+}
+
 class PairFile {
  public:
   PairFile() = default;
@@ -32,14 +42,10 @@ class PairFile {
   bool is_open() const { return file_ != closed; }
   // One ReadFile into the front of `buffer`; the bytes it read (0 when not open or it fails).
   std::size_t read(std::span<std::uint8_t> buffer);
-  // One WriteFile of `bytes`; its result is not looked at. Inline, as the write lands in the
-  // file's buffer without a call when it fits (platform/win32.h).
-  void write(std::span<const std::uint8_t> bytes) {
-    if (!is_open()) return;
-    platform::DWORD done = 0;
-    platform::WriteFile(platform::file_handle(file_), bytes.data(),
-                        static_cast<platform::DWORD>(bytes.size()), &done, nullptr);
-  }
+  // One WriteFile of `bytes` (write_field).
+  void write(std::span<const std::uint8_t> bytes) { write_field(file_, bytes); }
+  // The file as OpenFile gave it: HFILE_ERROR when not open.
+  platform::HFILE handle() const { return file_; }
   void close();
 
  private:

@@ -1,6 +1,7 @@
 #include "effect/store/pair_reader.h"
 
 #include <array>
+#include <cstring>
 
 #include "effect/store/file_path.h"
 #include "effect/store/raster_expander.h"
@@ -96,6 +97,8 @@ void PairReader::decode(Bitmap24& pixels) {
   FileByteSource source(raster_);
   const RasterExpansion expanded =
       expand_raster_records(source, run_count_, {pixels.data(), pixels.size_bytes()});
+  if (expanded.written < pixels.size_bytes())
+    std::memset(pixels.data() + expanded.written, 0, pixels.size_bytes() - expanded.written);
   // It plays, but not the picture that was stored: the records belong to a picture of another
   // shape, or the file lost its end.
   if (!expanded.full) {

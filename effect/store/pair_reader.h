@@ -40,8 +40,9 @@ class PairReader {
 
   std::uint32_t run_count() const { return run_count_; }
 
-  // Expands the records into `pixels`, which should be a zero Bitmap24 of the form's size. Reads
-  // on in the raster file, so it is called once.
+  // Expands the records into `pixels`, a Bitmap24 of the form's size whose bytes may hold
+  // anything: the bytes after the last run are cleared, as a zero buffer would leave them, and no
+  // other byte is written twice. Reads on in the raster file, so it is called once.
   void decode(Bitmap24& pixels);
 
   // Closes the raster file, then the size file; later calls do nothing.

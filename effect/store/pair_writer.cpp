@@ -13,6 +13,7 @@
 #include "effect/store/pair_file.h"
 #include "effect/store/raster_encoder.h"
 #include "effect/store/size_file.h"
+#include "platform/kept_memory.h"
 #include "platform/stored_pair.h"
 #include "platform/why_report.h"
 
@@ -41,7 +42,8 @@ class FormCapture {
   FormCapture(const FormCapture&) = delete;
   FormCapture& operator=(const FormCapture&) = delete;
 
-  // The captured rows in a zero buffer of the form's size; rows the transfer leaves out stay zero.
+  // The captured rows in a buffer of the form's size from the kept memory; rows the transfer
+  // leaves out are zero.
   // A form of no width or height gives an empty buffer. nullopt when no buffer of that size can be
   // had, or when the capture did not happen (the copy from the screen or the transfer of its rows
   // failed, as when the display is lost): then there is no picture to store, and a zero buffer
@@ -49,7 +51,7 @@ class FormCapture {
   std::optional<Bitmap24> read_pixels() const {
     std::optional<Bitmap24> pixels;
     try {
-      pixels.emplace(width_, height_);
+      pixels.emplace(platform::kept_surface(width_, height_));
     } catch (const std::bad_alloc&) {
       return std::nullopt;
     } catch (const std::length_error&) {
@@ -57,7 +59,7 @@ class FormCapture {
     }
     if (pixels->empty()) return pixels;
     // The scan-line window moves every row but one.
-    const int rows = effect::read_rows(memory_.get(), capture_.get(), *pixels);
+    const int rows = effect::read_rows_over(memory_.get(), capture_.get(), *pixels);
     if (!copied_ || rows < height_ - 1) return std::nullopt;
     return pixels;
   }
@@ -86,13 +88,15 @@ class FormCapture {
 };
 
 // Each field of the raster file goes out in a write call of its own.
+// The file's handle is kept here, in the encoder's own frame, rather than read from the file for
+// every field.
 class FileSink {
  public:
-  explicit FileSink(effect::store::PairFile& file) : file_(file) {}
-  void write(std::span<const std::uint8_t> field) { file_.write(field); }
+  explicit FileSink(const effect::store::PairFile& file) : file_(file.handle()) {}
+  void write(std::span<const std::uint8_t> field) { effect::store::write_field(file_, field); }
 
  private:
-  effect::store::PairFile& file_;
+  const platform::HFILE file_;
 };
 
 // Two files of the pair, closed raster file first, also when an exception leaves early.
@@ -139,7 +143,7 @@ void write_pair(const PairNames& names, const FormRect& form) {
   }
   if (files.raster.is_open()) {
     FormCapture capture(form.width, form.height, form.left, form.top);
-    const std::optional<Bitmap24> pixels = capture.read_pixels();
+    std::optional<Bitmap24> pixels = capture.read_pixels();
     if (pixels) {
       // A picture with more runs than the count field can hold is not stored, rather than a
       // count that lies.
@@ -147,6 +151,7 @@ void write_pair(const PairNames& names, const FormRect& form) {
       const bool encoded = encode_raster_to({pixels->data(), pixels->size_bytes()}, sink);
       if (!encoded) stores_nothing("the picture has more runs than the raster's count can hold");
       stored = encoded && stored;
+      platform::give_kept_surface(*pixels);
     } else {
       // No capture, nothing made up in its place.
       stores_nothing("the capture of the form's " + std::to_string(form.width) + " x " +

@@ -12,29 +12,24 @@ namespace {
 
 static_assert(raster_block_bytes % raster_record_bytes == 0);
 
-// Where the next run goes; a run that would cross the end of the buffer is cut there.
-class RunWriter {
- public:
-  explicit RunWriter(std::span<std::uint8_t> pixels) : pixels_(pixels) {}
-
-  void put(std::uint8_t value, std::int32_t count) {
-    if (count <= 0) return;
-    const std::size_t room = pixels_.size() - at_;
-    const std::size_t bytes = std::min(static_cast<std::size_t>(count), room);
-    if (bytes == 1) {
-      pixels_[at_] = value;  // detailed forms are mostly runs of one byte
-    } else if (bytes != 0) {
-      std::memset(pixels_.data() + at_, value, bytes);
+// Expands whole records into [out, end) until the records or the room run out; the records taken.
+// Detailed forms are mostly runs of one byte, which take one store each.
+std::size_t expand_block(const std::uint8_t* record, std::size_t records, std::uint8_t*& out,
+                         std::uint8_t* const end) {
+  for (std::size_t i = 0; i < records; ++i, record += raster_record_bytes) {
+    const auto count = static_cast<std::int32_t>(platform::machine::load_le32(record + 1));
+    if (count == 1) {
+      *out++ = record[0];
+    } else if (count > 0) {
+      const std::size_t bytes =
+          std::min(static_cast<std::size_t>(count), static_cast<std::size_t>(end - out));
+      std::memset(out, record[0], bytes);
+      out += bytes;
     }
-    at_ += bytes;
+    if (out == end) return i + 1;  // a run that would cross the end is cut there
   }
-
-  bool full() const { return at_ == pixels_.size(); }
-
- private:
-  std::span<std::uint8_t> pixels_;
-  std::size_t at_ = 0;
-};
+  return records;
+}
 
 }  // namespace
 
@@ -47,22 +42,21 @@ std::optional<std::uint32_t> read_run_count(ByteSource& source) {
 RasterExpansion expand_raster_records(ByteSource& source, std::uint32_t run_count,
                                       std::span<std::uint8_t> pixels) {
   std::array<std::uint8_t, raster_block_bytes> block{};
-  RunWriter writer(pixels);
+  std::uint8_t* const begin = pixels.data();
+  std::uint8_t* const end = begin + pixels.size();
+  std::uint8_t* out = begin;
   std::uint32_t taken = 0;
   // Once the buffer is full, later records could only write nothing or overrun it; neither needs
   // the rest of the file, which a hostile one could make as long as it likes.
-  const auto done = [&] { return taken == run_count || writer.full(); };
-  while (!done()) {
+  while (taken != run_count && out != end) {
     // A source never reports more than it was asked for; the clamp keeps a faulty one in bounds.
     const std::size_t got = std::min(source.read(block), block.size());
-    for (std::size_t at = 0; at + raster_record_bytes <= got && !done();
-         at += raster_record_bytes, ++taken) {
-      writer.put(block[at],
-                 static_cast<std::int32_t>(platform::machine::load_le32(&block[at + 1])));
-    }
+    const std::size_t records = std::min<std::size_t>(got / raster_record_bytes, run_count - taken);
+    taken += static_cast<std::uint32_t>(expand_block(block.data(), records, out, end));
     if (got < block.size()) break;
   }
-  return RasterExpansion{taken, writer.full()};
+  const auto written = static_cast<std::size_t>(out - begin);
+  return RasterExpansion{taken, written == pixels.size(), written};
 }
 
 bool decode_raster_file(std::span<const std::uint8_t> file, std::span<std::uint8_t> pixels) {

@@ -27,6 +27,7 @@ std::optional<std::uint32_t> read_run_count(ByteSource& source);
 struct RasterExpansion {
   std::uint32_t taken = 0;  // records taken: N, or fewer when the file or the buffer ended first
   bool full = false;        // every byte of the buffer was written
+  std::size_t written = 0;  // bytes written from the start of the buffer
 };
 
 // Reads the records that follow the count and expands them into `pixels`.

@@ -19,12 +19,12 @@
 #include <string>
 #include <string_view>
 
-#include "host/objects/TForm.h"
-#include "host/objects/class_registry.h"
-#include "host/objects/published_property.h"
-#include "host/packages/package_loader.h"
-#include "platform/surface.h"
-#include "platform/why_report.h"
+#include <twirlix/host/objects/TForm.h>
+#include <twirlix/host/objects/class_registry.h>
+#include <twirlix/host/objects/published_property.h>
+#include <twirlix/host/packages/package_loader.h>
+#include <twirlix/platform/surface.h>
+#include <twirlix/platform/why_report.h>
 
 #include <windows.h>
 // psapi.h after windows.h, whose types it uses.

@@ -62,6 +62,15 @@ _signatures = {
     "twirlix_rotate_closes": (_status, [_handle]),
     "twirlix_effect_done": (_status, [_handle, ctypes.POINTER(ctypes.c_int)]),
     "twirlix_set_frame_listener": (_status, [_handle, FrameListener, ctypes.c_void_p]),
+    "twirlix_form_adopt": (_status, [ctypes.c_uint64, ctypes.POINTER(_handle)]),
+    "twirlix_form_get_bounds": (_status, [_handle] + [ctypes.POINTER(ctypes.c_int)] * 4),
+    "twirlix_write_rastr": (_status, [_handle]),
+    "twirlix_rotate_close": (_status, [_handle]),
+    "twirlix_image_held": (_status, [_handle, ctypes.POINTER(ctypes.c_int)]),
+    "twirlix_screen_size": (_status, [ctypes.POINTER(ctypes.c_int)] * 2),
+    "twirlix_screen_read": (_status, [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_size_t]),
+    "twirlix_report_why": (_status, [ctypes.c_int]),
+    "twirlix_last_why": (_text, []),
 }
 for _name, (_result, _arguments) in _signatures.items():
     getattr(lib, _name).restype = _result

@@ -40,15 +40,14 @@ struct PairChange::State {
 };
 
 PairChange::PairChange(const std::string& store) : state_(std::make_unique<State>()) {
+  // Nothing is locked yet: the files are staged under names of their own, and the lock is taken
+  // only to put them in place. Without a directory the change stages nothing, so that nothing
+  // is created in the store at all: the old pair stays.
   state_->dir = open_store(store);
-  state_->locked = state_->dir && lock_alone(*state_->dir);
-  // Even without the lock the change stages what is created in the store, so that nothing is
-  // created there at all: the old pair stays.
   const std::optional<std::wstring> wide = windows::wide_path(store);
   const std::optional<std::wstring> full = wide ? windows::full_directory(*wide) : std::nullopt;
   state_->staging = std::make_shared<windows::PairStaging>(
-      full.value_or(std::wstring()), state_->dir ? state_->dir->path() : std::wstring(),
-      state_->locked);
+      full.value_or(std::wstring()), state_->dir ? state_->dir->path() : std::wstring());
   windows::open_files().stagings.push_back(state_->staging);
 }
 
@@ -56,12 +55,12 @@ PairChange::~PairChange() {
   state_->staging->end();
   auto& stagings = windows::open_files().stagings;
   stagings.erase(std::remove(stagings.begin(), stagings.end(), state_->staging), stagings.end());
-  if (!state_->dir) return;
-  if (state_->locked && !state_->committed) state_->dir->clear();
-  state_->dir->unlock();
+  if (!state_->committed) state_->staging->discard();
+  if (state_->dir) state_->dir->unlock();
 }
 
 bool PairChange::lock() {
+  if (!state_->locked) state_->locked = state_->dir && lock_alone(*state_->dir);
   return state_->locked;
 }
 
@@ -70,12 +69,14 @@ bool PairChange::locked() const {
 }
 
 bool PairChange::commit() {
-  if (!state_->locked || state_->committed) return false;
+  if (state_->committed) return false;
   state_->committed = true;
   const bool complete = state_->staging->complete();
   state_->staging->end();
-  if (!complete) {
-    state_->dir->clear();
+  // Every staged file must still be there: put_in_place takes a missing one for one that an
+  // earlier, cut-off pass put in place already.
+  if (!complete || !lock() || !state_->staging->all_there()) {
+    state_->staging->discard();
     return false;
   }
   if (state_->staging->files().empty()) return true;
@@ -91,16 +92,19 @@ PairRead::PairRead(const std::string& store) : state_(std::make_unique<State>())
   state_->dir = open_store(store);
   if (!state_->dir) return;
   StoreDirectory& dir = *state_->dir;
-  // A cut-off change is finished first, with the lock held alone for as long as that takes.
+  // A cut-off change is finished first, and what a dead writer left is cleared, with the lock
+  // held alone for as long as that takes: a reader leaves nothing of a change behind.
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!dir.lock(StoreDirectory::Lock::shared)) return;
-    if (!dir.has_journal()) {
+    const bool journal = dir.has_journal();
+    if (!journal && (attempt > 0 || !dir.has_leftovers())) {
       state_->locked = true;
       return;
     }
     dir.unlock();
-    if (!lock_alone(*state_->dir)) return;
+    const bool settled = lock_alone(*state_->dir);
     dir.unlock();
+    if (!settled && journal) return;
   }
 }
 

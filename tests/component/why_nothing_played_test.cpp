@@ -67,6 +67,10 @@ TEST_F(WhyNothingPlayedTest, TheFirstShowingSaysThereIsNoPairYetAndNothingToClos
   EXPECT_EQ(why_nothing_played(), heard_.back());
 }
 
+// These two store a real picture first. On Linux the headless screen gives one; the Windows
+// build runs this program where Wine has no screen to capture, and the stored pair's reasons
+// there are the capture's (the first test above), so they are Linux's alone.
+#ifndef _WIN32
 TEST_F(WhyNothingPlayedTest, EachReasonASecondShowingMeetsIsSaid) {
   const Case cases[] = {
       {"the form's size changed",
@@ -111,6 +115,8 @@ TEST_F(WhyNothingPlayedTest, ASecondShowingThatPlaysSaysNothing) {
   EXPECT_TRUE(twirlix.image_held());
   EXPECT_TRUE(heard_.empty()) << heard_.front();
 }
+
+#endif  // !_WIN32
 
 TEST_F(WhyNothingPlayedTest, ANameThatLeavesTheStoreIsSaid) {
   TTwirlix twirlix(&form_);

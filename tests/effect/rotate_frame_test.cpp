@@ -140,7 +140,8 @@ TEST_F(RotateFrameTest, MakesItsCallsInTheOrderTheSelectionRulesNeed) {
   EXPECT_EQ(trace[6].result, 11);
   EXPECT_EQ(trace[7].args[1], frame);  // and the output out again before its rows are written
   EXPECT_EQ(trace[8].args[1], output);
-  EXPECT_EQ(trace[8].result, kH - 1);
+  EXPECT_EQ(trace[8].args[2], 0);  // every row of the output, from scan line 0
+  EXPECT_EQ(trace[8].result, kH);
   EXPECT_EQ(trace[10].args,
             (std::vector<std::int64_t>{platform::handle_id(screen_), kL, kT, kW, kH,
                                        platform::handle_id(frame_work_), 0, 0, platform::srccopy}));
@@ -167,6 +168,16 @@ TEST_F(RotateFrameTest, ShowsTheComposedFrameWithTheStripOverTheBottomEdge) {
     EXPECT_EQ(crop(now, 0, 0, 160, kT), crop(desktop_, 0, 0, 160, kT));
     EXPECT_EQ(crop(now, 0, kT + kH + 2, 160, 120), crop(desktop_, 0, kT + kH + 2, 160, 120));
   }
+}
+
+// The block goes to the screen before the strip paints the bottom edge over: a capture between
+// the two sees the block's bottom row, which is the background there, never a black line.
+TEST_F(RotateFrameTest, TheBlocksBottomRowIsTheBackgroundNotBlack) {
+  RecordingSteps steps(true);
+  effect::Rotate_Frame(setup_, effect::FrameShape{16, 12, 0.3}, steps);
+  Bitmap24 block(kW, kH);
+  ASSERT_EQ(effect::read_whole_rows(frame_work_, output_, block), kH);
+  EXPECT_EQ(crop(block, 0, kH - 1, kW, 1), crop(background_, 0, kH - 1, kW, 1));
 }
 
 // The effects lend every frame the same output and frame pixels. Whatever an earlier frame left

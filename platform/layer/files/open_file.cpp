@@ -24,6 +24,7 @@
 
 #include "platform/layer/files/open_files.h"
 #include "platform/layer/files/pair_staging.h"
+#include "platform/layer/files/store_root.h"
 #include "platform/layer/files/windows_path.h"
 #include "platform/layer/runtime/trace_record.h"
 #include "platform/win32.h"
@@ -77,8 +78,16 @@ bool own_single_file(const struct stat& info) {
 
 // Opens without blocking (a FIFO would wait for a partner) and without following a link, then
 // insists on the user's own regular file with one link.
+// Inside the store being read, the name is opened beneath it: no sub-folder is a link either.
+int open_in_place(const std::string& path, int flags) {
+  const std::shared_ptr<const layer::StoreRoot> root = layer::active_read_root();
+  const std::string relative = root ? root->relative_name(path) : std::string();
+  if (!relative.empty()) return layer::open_beneath(root->fd(), relative, flags).release();
+  return ::open(path.c_str(), flags);
+}
+
 UniqueFd open_own_file(const std::string& path, int flags) {
-  UniqueFd fd(::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  UniqueFd fd(open_in_place(path, flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat info {};
   if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !own_single_file(info)) return {};
   const int status = ::fcntl(fd.get(), F_GETFL);

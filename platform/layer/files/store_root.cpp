@@ -15,6 +15,9 @@ namespace {
 // Once the kernel said it has no openat2, the parts are opened one by one from then on.
 std::atomic<bool> kernel_lacks_openat2{false};
 
+// One reading at a time per thread: the component's effects all run on the form's thread.
+thread_local std::shared_ptr<const StoreRoot> reading;
+
 // The parts of a name inside the store; false for a ".." or a name with no last part.
 bool split_parts(std::string_view relative, std::vector<std::string_view>& parts) {
   parts.clear();
@@ -100,6 +103,14 @@ PlaceInStore StoreRoot::place_of(std::string_view relative) const {
 std::string StoreRoot::relative_name(std::string_view native_path) const {
   if (path_.empty() || !native_path.starts_with(path_)) return {};
   return std::string(native_path.substr(path_.size()));
+}
+
+std::shared_ptr<const StoreRoot> active_read_root() {
+  return reading;
+}
+
+void set_active_read_root(std::shared_ptr<const StoreRoot> root) {
+  reading = std::move(root);
 }
 
 }  // namespace platform::layer

@@ -8,6 +8,7 @@
 // followed either.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,12 @@ class StoreRoot {
   std::string path_;
   UniqueFd fd_;
 };
+
+// The store a reading of the pair (PairRead) is looking into on this thread, or null: the files
+// it opens inside that store are opened beneath it, so that a sub-folder that is a link is not
+// read through.
+std::shared_ptr<const StoreRoot> active_read_root();
+void set_active_read_root(std::shared_ptr<const StoreRoot> root);
 
 // Opens `relative` beneath `dir` (an O_PATH-like directory descriptor), refusing every link and
 // every "..": the last part with `flags`, which should hold O_NOFOLLOW's meaning already.

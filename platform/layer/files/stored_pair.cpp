@@ -239,22 +239,32 @@ bool PairChange::commit_staged() {
 struct PairRead::State {
   StoreLock lock;
   bool unlocked_read = false;
+  std::shared_ptr<const StoreRoot> root;
+  std::shared_ptr<const StoreRoot> outer;  // the reading this one is inside, if any
+  void look(const std::string& store);
 };
 
 PairRead::PairRead(const std::string& store) : state_(std::make_unique<State>()) {
-  const StoreRoot root = StoreRoot::open(native_store(store));
-  if (!root.valid()) return;
-  State& s = *state_;
+  state_->look(store);
+  // While it lives, the pair's files are opened beneath the store.
+  state_->outer = layer::active_read_root();
+  if (locked()) layer::set_active_read_root(state_->root);
+}
+
+void PairRead::State::look(const std::string& store) {
+  root = std::make_shared<const StoreRoot>(StoreRoot::open(native_store(store)));
+  if (!root->valid()) return;
+  State& s = *this;
   // Under the shared lock, a record or a dead writer's files mean a change was cut off: it is
   // rolled back and cleared under the exclusive lock, and the shared one taken again.
   for (int turn = 0; turn < 3; ++turn) {
-    s.lock = StoreLock::take(root, StoreLock::Kind::shared);
+    s.lock = StoreLock::take(*root, StoreLock::Kind::shared);
     if (s.lock.outcome() == StoreLock::Outcome::read_only) {
       // No one can change a store that cannot be written, so its pair is read as it stands,
       // unless a change was cut off in it.
-      s.unlocked_read = !layer::has_journal(root);
+      s.unlocked_read = !layer::has_journal(*root);
       if (!s.unlocked_read)
-        report_why("no stored pair was read: the store " + root.path() +
+        report_why("no stored pair was read: the store " + root->path() +
                    " holds a change that was cut off and cannot be written to roll it back");
       return;
     }
@@ -262,12 +272,12 @@ PairRead::PairRead(const std::string& store) : state_(std::make_unique<State>())
       report_why("no stored pair was read: " + s.lock.why());
       return;
     }
-    const bool journal = layer::has_journal(root);
-    if (!layer::needs_settling(root) || (turn > 0 && !journal)) return;
+    const bool journal = layer::has_journal(*root);
+    if (!layer::needs_settling(*root) || (turn > 0 && !journal)) return;
     s.lock.release();
-    StoreLock exclusive = StoreLock::take(root, StoreLock::Kind::exclusive);
+    StoreLock exclusive = StoreLock::take(*root, StoreLock::Kind::exclusive);
     std::string why = exclusive.why();
-    const bool settled = exclusive.held() && layer::settle_store(root, why);
+    const bool settled = exclusive.held() && layer::settle_store(*root, why);
     exclusive.release();
     if (!settled && journal) {
       report_why("no stored pair was read: " + why);
@@ -275,10 +285,11 @@ PairRead::PairRead(const std::string& store) : state_(std::make_unique<State>())
     }
   }
   s.lock = StoreLock();
-  report_why("no stored pair was read: the store " + root.path() + " keeps being changed");
+  report_why("no stored pair was read: the store " + root->path() + " keeps being changed");
 }
 
 PairRead::~PairRead() {
+  if (locked()) layer::set_active_read_root(state_->outer);
   state_->lock.release();
 }
 

@@ -26,6 +26,9 @@ class UniqueFd {
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
 
+  // Gives the descriptor up to the caller, who closes it.
+  int release() { return std::exchange(fd_, -1); }
+
   // Closes now and says whether the close went well (a late write error may show up here).
   bool close() {
     const int fd = std::exchange(fd_, -1);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/kept_memory.h"
+
 namespace platform::layer {
 
 std::vector<std::uint8_t> SectionMemory::take(std::size_t bytes) {
@@ -21,9 +23,12 @@ std::vector<std::uint8_t> SectionMemory::take(std::size_t bytes) {
     kept_.erase(best);
     return storage;
   }
-  if (outgrown != kept_.end()) kept_.erase(outgrown);
-  std::vector<std::uint8_t> storage;
-  storage.reserve(bytes + bytes / 4);
+  if (outgrown != kept_.end()) {
+    give_kept_block(std::move(*outgrown));
+    kept_.erase(outgrown);
+  }
+  std::vector<std::uint8_t> storage = take_kept_block(bytes);
+  if (storage.capacity() < bytes) storage.reserve(bytes + bytes / 4);
   return storage;
 }
 
@@ -34,10 +39,16 @@ void SectionMemory::give(std::vector<std::uint8_t> storage) {
     const auto smallest =
         std::min_element(kept_.begin(), kept_.end(),
                          [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
-    if (smallest->capacity() >= storage.capacity()) return;
+    if (smallest->capacity() >= storage.capacity()) return give_kept_block(std::move(storage));
+    give_kept_block(std::move(*smallest));
     kept_.erase(smallest);
   }
   kept_.push_back(std::move(storage));
+}
+
+void SectionMemory::release_all() {
+  for (std::vector<std::uint8_t>& block : kept_) give_kept_block(std::move(block));
+  kept_.clear();
 }
 
 SectionMemory& section_memory() {

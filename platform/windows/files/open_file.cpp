@@ -166,8 +166,10 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD bytes, DWORD* bytes_read, OVERLAP
   return ok ? TRUE : FALSE;
 }
 
-BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_written,
-               OVERLAPPED* overlapped) {
+FileWriteWindow file_write_window;
+
+BOOL write_file_call(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_written,
+                     OVERLAPPED* overlapped) {
   if (bytes_written != nullptr) *bytes_written = 0;
   BufferedFile* open = find(file);
   if (open == nullptr || overlapped != nullptr || (buffer == nullptr && bytes > 0)) {
@@ -176,6 +178,8 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytes, DWORD* bytes_writte
   }
   const bool ok = open->write(buffer, bytes);
   if (bytes_written != nullptr && ok) *bytes_written = bytes;
+  // The next writes to this file that fit its buffer go there inline (platform/win32.h).
+  file_write_window = {file, &open->write_room()};
   return ok ? TRUE : FALSE;
 }
 
@@ -185,6 +189,7 @@ BOOL CloseHandle(HANDLE handle) {
     ::SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  if (file_write_window.file == handle) file_write_window = {};
   const bool ok = found->second.close();
   open_files().files.erase(found);
   return ok ? TRUE : FALSE;

@@ -6,10 +6,13 @@
 // writes through it.
 //
 // Under Wine a symbolic link of the Unix file system is no reparse point: Wine follows it and
-// reports the file it leads to, so only what the link leads to can be checked (its other names,
-// its owner), and a replacement renames over the link itself, leaving what it led to untouched.
+// reports the file it leads to. What shows it is the open file's final path
+// (GetFinalPathNameByHandleW), which Wine gives as the path of the file the link leads to: a file
+// is taken only when its final path is the one its name gives, so no link is followed there
+// either. (Wine's MoveFileExW moves what such a link leads to, not the link.)
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/windows/files/unique_handle.h"
@@ -21,10 +24,23 @@ namespace platform::windows {
 // device) with one name; the last error tells why not.
 bool own_single_file(HANDLE file, const UserSecurity& user);
 
-// Opens `path` (OPEN_EXISTING, never through a reparse point) and insists on the user's own
-// regular file with one name; invalid otherwise, the last error telling why.
+// Opens `path` (OPEN_EXISTING, never through a reparse point nor, under Wine, a Unix link) and
+// insists on the user's own regular file with one name; invalid otherwise, the last error
+// telling why.
 UniqueHandle open_own_file(const std::wstring& path, DWORD access, DWORD share,
                            const UserSecurity& user);
+
+// The open file's or directory's final path, full and without the "\\?\" prefix; nullopt when
+// the system cannot tell it.
+std::optional<std::wstring> final_path(HANDLE file);
+
+// The final path of the directory at `path`, opened without following a reparse point; nullopt
+// when it is no real directory.
+std::optional<std::wstring> final_directory_path(const std::wstring& path);
+
+// Whether the open file is the very file `path` names, reached through no link at its name: its
+// final path is that of `path`'s directory with `path`'s last part.
+bool opened_as_named(HANDLE file, const std::wstring& path);
 
 // Whether `path` may be replaced: nothing is there, a symbolic link to a file is there, or the
 // user's own regular file with one name. Never a directory, a device or a file shared with another

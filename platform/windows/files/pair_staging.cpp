@@ -1,5 +1,9 @@
 #include "platform/windows/files/pair_staging.h"
 
+#include <atomic>
+#include <cwchar>
+#include <string_view>
+
 namespace platform::windows {
 namespace {
 
@@ -42,19 +46,55 @@ bool same_path(const std::wstring& a, const std::wstring& b) {
 }
 
 bool PairStaging::covers(const std::wstring& target) const {
+  // A sub-folder's file too: it is staged and put in place with the rest, and only once its
+  // sub-folder is found to be a real directory inside the store (StoreDirectory::inside).
   const std::optional<std::wstring> dir = directory_of(target);
-  return dir && same_path(*dir, store_);
+  if (!dir || store_.empty()) return false;
+  if (same_path(*dir, store_)) return true;
+  return dir->size() > store_.size() && same_path(dir->substr(0, store_.size()), store_) &&
+         ((*dir)[store_.size()] == L'\\' || (*dir)[store_.size()] == L'/');
 }
 
 std::optional<std::wstring> PairStaging::begin_file() {
-  if (!locked_ || over_) return std::nullopt;
+  if (staging_dir_.empty() || over_) return std::nullopt;
+  // The process's id and a number of its own: two changes at once never share a name.
+  static std::atomic<unsigned> next{0};
   ++open_;
-  return staging_dir_ + L"\\staged-" + std::to_wstring(next_++);
+  return staging_dir_ + L"\\staged-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+         std::to_wstring(next++);
 }
 
 void PairStaging::finished(std::wstring staged, std::wstring target) {
   --open_;
   files_.push_back({std::move(staged), std::move(target)});
+}
+
+bool PairStaging::all_there() const {
+  for (const StagedFile& f : files_)
+    if (::GetFileAttributesW(f.staged.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  return true;
+}
+
+bool staged_by_a_live_process(const std::wstring& name) {
+  constexpr std::wstring_view prefix = L"staged-";
+  if (name.rfind(prefix, 0) != 0) return false;
+  const std::size_t dash = name.find(L'-', prefix.size());
+  if (dash == std::wstring::npos || dash == prefix.size()) return false;  // an older writer's
+  const unsigned long id =
+      std::wcstoul(name.substr(prefix.size(), dash - prefix.size()).c_str(), nullptr, 10);
+  if (id == ::GetCurrentProcessId()) return true;
+  const HANDLE process =
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return false;
+  DWORD code = 0;
+  const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return running;
+}
+
+void PairStaging::discard() {
+  for (const StagedFile& f : files_) ::DeleteFileW(f.staged.c_str());
+  files_.clear();
 }
 
 }  // namespace platform::windows

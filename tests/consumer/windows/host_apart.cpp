@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "host/objects/class_registry.h"
-#include "host/packages/package_loader.h"
+#include <twirlix/host/objects/class_registry.h>
+#include <twirlix/host/packages/package_loader.h>
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -121,14 +121,19 @@ TEST_F(PairReaderTest, ReadsTheRecordsAsTheyStand) {
        filled(3, 0x11)},
       {"the runs the writer stores", raster_bytes(16, 16, 0x42, 1), filled(16, 0x42)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    store(c.raster, size_bytes(W, H));
-    std::optional<PairReader> reader = open(W, H);
-    ASSERT_TRUE(reader.has_value());
-    Bitmap24 pixels(W, H);
-    reader->decode(pixels);
-    EXPECT_EQ(Bytes(pixels.data(), pixels.data() + pixels.size_bytes()), c.pixels);
+  // The same into a buffer that holds an earlier picture, as kept memory does: every byte no run
+  // reaches comes out black all the same.
+  for (const std::uint8_t earlier : {std::uint8_t{0}, std::uint8_t{0xEE}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what + (earlier != 0 ? ", over an earlier picture" : ""));
+      store(c.raster, size_bytes(W, H));
+      std::optional<PairReader> reader = open(W, H);
+      ASSERT_TRUE(reader.has_value());
+      Bitmap24 pixels(W, H);
+      std::fill(pixels.data(), pixels.data() + pixels.size_bytes(), earlier);
+      reader->decode(pixels);
+      EXPECT_EQ(Bytes(pixels.data(), pixels.data() + pixels.size_bytes()), c.pixels);
+    }
   }
 }
 

@@ -102,6 +102,7 @@ class X11DisplayImpl final : public X11Display {
       transfer_ = layer::x11::make_shared_memory_transfer(connection_, width_, height_);
     if (transfer_ == nullptr) transfer_ = layer::x11::make_plain_transfer(connection_);
     kind_ = layer::x11::detect_server_kind(connection_);
+    if (options.as_rootless) kind_.mode = layer::x11::ServerMode::rootless;
     if (rootless()) {
       // Windows of depth 32 (toolkits' translucent ones) come through plain XGetImage only.
       window_reader_ = layer::x11::make_plain_transfer(connection_);
@@ -112,6 +113,7 @@ class X11DisplayImpl final : public X11Display {
   }
 
   ~X11DisplayImpl() override {
+    release_hold();
     end_painting();
     background_.reset();
     ::Display* display = connection_.get();
@@ -167,8 +169,30 @@ class X11DisplayImpl final : public X11Display {
 
   std::uint64_t changes() const override { return changes_; }
 
-  void screen_released() override { end_painting(); }
-  void before_pause() override { show_painted(); }
+  void screen_released() override {
+    end_painting();
+    release_hold();
+  }
+  void before_pause() override {
+    show_painted();
+    if (painted_while_held_) release_hold();
+  }
+
+  // On a bare server (no window manager, no compositing manager) with nothing but the root
+  // under our window, the server repaints what the window covered itself, at once, as it unmaps
+  // it: held from every other client from the hide to the first frame's pause, the screen goes
+  // from the window straight to the frame for anyone who looks. Anywhere else another program
+  // (a manager, a window beneath) must repaint first, which it cannot while the server is held.
+  void hold_screen_until_painted(HWND handle) override {
+    const X11Window* window = find_window(handle);
+    if (window == nullptr || window->adopted || !window->visible || held_ || !connection_.alive() ||
+        manager_owns_screen() || window_manager_runs() || others_under(*window))
+      return;
+    XGrabServer(connection_.get());
+    connection_.sync();
+    held_ = true;
+    painted_while_held_ = false;
+  }
 
   HWND create_window(Rect bounds) override {
     if (!connection_.alive()) return nullptr;
@@ -221,6 +245,7 @@ class X11DisplayImpl final : public X11Display {
   }
 
   void destroy_window(HWND handle) override {
+    release_hold();
     end_painting();
     const auto it = find(handle);
     if (it == windows_.end()) return;
@@ -233,6 +258,7 @@ class X11DisplayImpl final : public X11Display {
   }
 
   void show_window(HWND handle, bool visible) override {
+    if (visible) release_hold();
     end_painting();
     X11Window* window = find_window(handle);
     if (window == nullptr || !connection_.alive()) return;
@@ -246,6 +272,7 @@ class X11DisplayImpl final : public X11Display {
   }
 
   void move_window(HWND handle, Rect bounds) override {
+    release_hold();
     end_painting();
     X11Window* window = find_window(handle);
     if (window == nullptr || !connection_.alive()) return;
@@ -568,6 +595,45 @@ class X11DisplayImpl final : public X11Display {
     }
   }
 
+  void release_hold() {
+    if (!held_) return;
+    held_ = false;
+    painted_while_held_ = false;
+    XUngrabServer(connection_.get());
+    connection_.sync();
+  }
+
+  bool window_manager_runs() const {
+    ::Display* display = connection_.get();
+    const std::string name = "WM_S" + std::to_string(connection_.screen());
+    return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
+  }
+
+  // Whether a viewable window of another program, or another of ours, overlaps `window`.
+  bool others_under(const X11Window& window) const {
+    ::Display* display = connection_.get();
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    layer::x11::ErrorTrap trap(connection_);
+    if (XQueryTree(display, connection_.root(), &root, &parent, &children, &count) == 0)
+      return true;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      if (children[i] == window.id) continue;
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+          attributes.map_state != IsViewable)
+        continue;
+      const int border = attributes.border_width;
+      const Rect other{attributes.x, attributes.y, attributes.width + 2 * border,
+                       attributes.height + 2 * border};
+      found = !layer::is_empty(layer::intersect(other, window.bounds));
+    }
+    if (children != nullptr) XFree(children);
+    return found || trap.failed();
+  }
+
   static bool inside(Area inner, Area outer) {
     return inner.x >= outer.x && inner.y >= outer.y &&
            inner.x + inner.width <= outer.x + outer.width &&
@@ -585,6 +651,7 @@ class X11DisplayImpl final : public X11Display {
   void write_part(int x, int y, const Surface& source, Rect part) {
     pump();
     ++changes_;
+    painted_while_held_ = held_;
     const std::optional<Area> area = on_screen(x, y, part, source);
     if (!area) return;
     const Area from{static_cast<int>(area->x - std::int64_t{x}),
@@ -721,6 +788,9 @@ class X11DisplayImpl final : public X11Display {
   std::uint64_t raised_ = 0;
   mutable bool unshown_ = false;  // painted into our window since the screen last showed it
   mutable bool wait_for_manager_ = true;
+  // The server held from other clients between a closing's hide and its first frame.
+  bool held_ = false;
+  bool painted_while_held_ = false;
   // Every change of the screen we make or see, from a count no other display passes through.
   mutable std::uint64_t changes_ = layer::first_change_count();
 };

@@ -313,6 +313,70 @@ TEST_F(FilesTest, AFailedFlushIsReportedByCloseHandle) {
   EXPECT_EQ(closed, bool_false);
 }
 
+// A write that fits the buffer of the file written last lands there without the whole call; the
+// next tests show that writes to other files, a trace, a failure and a close all end that.
+TEST_F(FilesTest, WritesToTwoFilesInTurnLandEachInItsOwn) {
+  const HFILE first = open(dir_.file("first"), create_for_writing);
+  const HFILE second = open(dir_.file("second"), create_for_writing);
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  std::string first_bytes;
+  std::string second_bytes;
+  for (int i = 0; i < 30000; ++i) {  // past one buffer each
+    const std::string one(1, static_cast<char>('a' + i % 26));
+    const std::string four(4, static_cast<char>('A' + i % 26));
+    EXPECT_EQ(write(first, one), bool_true);
+    EXPECT_EQ(write(first, four), bool_true);
+    EXPECT_EQ(write(second, four), bool_true);
+    first_bytes += one + four;
+    second_bytes += four;
+  }
+  EXPECT_EQ(CloseHandle(file_handle(first)), bool_true);
+  DWORD done = 9;
+  EXPECT_EQ(WriteFile(file_handle(first), "x", 1, &done, nullptr), bool_false) << "closed";
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(write(second, "end"), bool_true);
+  EXPECT_EQ(CloseHandle(file_handle(second)), bool_true);
+  EXPECT_EQ(read_file<std::string>(dir_.file("first")), first_bytes);
+  EXPECT_EQ(read_file<std::string>(dir_.file("second")), second_bytes + "end");
+}
+
+TEST_F(FilesTest, ATraceStartedAfterWritesRecordsEveryWriteAfterIt) {
+  const HFILE file = open(dir_.file("traced"), create_for_writing);
+  ASSERT_GT(file, 0);
+  for (int i = 0; i < 10; ++i) write(file, "ab");
+  start_trace();
+  write(file, "c");
+  write(file, "defg");
+  const std::vector<TraceEntry> trace = stop_trace();
+  write(file, "h");
+  ASSERT_EQ(trace.size(), 2u);
+  const std::int64_t handle = handle_id(file_handle(file));
+  EXPECT_EQ(trace[0].call, "WriteFile");
+  EXPECT_EQ(trace[0].args, (std::vector<std::int64_t>{handle, 1, 1}));
+  EXPECT_EQ(trace[1].args, (std::vector<std::int64_t>{handle, 4, 4}));
+  EXPECT_EQ(CloseHandle(file_handle(file)), bool_true);
+  EXPECT_EQ(read_file<std::string>(dir_.file("traced")),
+            "abababababababababab"
+            "cdefgh");
+}
+
+// Once the buffer could not be written out, no later write is taken, however small.
+TEST_F(FilesTest, AfterAFailedFlushEveryWriteFails) {
+  const HFILE file = open(dir_.file("limited"), create_for_writing);
+  ASSERT_GT(file, 0);
+  const FileSizeLimit limit(4);
+  int failed_at = -1;
+  for (int i = 0; i < 70000 && failed_at < 0; ++i) {
+    if (write(file, "x") == bool_false) failed_at = i;
+  }
+  ASSERT_GE(failed_at, 0) << "the buffer was written out past the limit";
+  EXPECT_EQ(write(file, "y"), bool_false);
+  EXPECT_EQ(write(file, "four"), bool_false);
+  EXPECT_EQ(CloseHandle(file_handle(file)), bool_false);
+  EXPECT_FALSE(fs::exists(dir_.file("limited")));
+}
+
 // Two runs storing their pictures in one file once left a file half of one, half of the other.
 TEST_F(FilesTest, CreatingReplacesTheOldFileWholeAtCloseAndReadersSeeOneWholeFile) {
   const std::string path = dir_.file("Rastr.rrr");

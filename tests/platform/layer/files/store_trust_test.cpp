@@ -175,6 +175,12 @@ TEST_F(StoreTrust, ASubFolderThatIsALinkIsNeverWrittenThrough) {
   }
   expect_outside_untouched();
   EXPECT_FALSE(fs::exists(outside.file("Rastr.rrr")));
+  {
+    const PairRead read(root());
+    OFSTRUCT info{};
+    EXPECT_EQ(OpenFile((root() + "sub\\victim.txt").c_str(), &info, of_read), hfile_error)
+        << "nor read through";
+  }
   fs::remove(store.file("sub"));
   fs::create_directory(store.file("sub"));
   {
@@ -311,8 +317,12 @@ TEST_F(StoreTrust, AStoreThatCannotBeWrittenStillGivesItsPair) {
   for (const std::string& name : {std::string(), std::string("Rastr.rrr"), std::string("Size.sss")})
     ASSERT_EQ(::chown((store.path() + "/" + name).c_str(), nobody(), nobody()), 0);
   ASSERT_EQ(::chmod(store.path().c_str(), 0500), 0);
-  // The scratch directory's parent must let nobody through.
-  ::chmod(fs::path(store.path()).parent_path().c_str(), 0755);
+  // The scratch directory's parent must let nobody through. Only the search bits are added: the
+  // parent may be /tmp itself, whose mode (1777) every other user's program depends on.
+  const std::string parent = fs::path(store.path()).parent_path().string();
+  struct stat parent_status {};
+  if (::stat(parent.c_str(), &parent_status) == 0 && (parent_status.st_mode & S_IXOTH) == 0)
+    ::chmod(parent.c_str(), (parent_status.st_mode & 07777) | S_IXGRP | S_IXOTH);
   const std::string dir = root();
   const int status = as_nobody([&] {
     const PairRead read(dir);

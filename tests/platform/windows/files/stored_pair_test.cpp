@@ -166,7 +166,7 @@ TEST_F(WinStoredPair, AChangeCutOffAfterItsJournalIsFinishedAndOneCutOffBeforeIs
   EXPECT_EQ(read_pair(dir_.path()), Seen::first);
   {
     platform::PairChange change(dir_.path());
-    ASSERT_TRUE(change.locked());
+    ASSERT_TRUE(change.lock());
   }
   EXPECT_FALSE(fs::exists(pair_dir(dir_) + "\\staged-0"));
 

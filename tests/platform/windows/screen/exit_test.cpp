@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/surface.h"
 #include "platform/win32.h"
@@ -15,6 +16,8 @@
 #include "tests/platform/windows/screen/screen_test.h"
 
 namespace {
+
+constexpr ULONGLONG settle_bound_ms = 2000;
 
 std::filesystem::path program_directory() {
   wchar_t path[MAX_PATH] = {};
@@ -55,14 +58,30 @@ TEST_F(WinScreen, AProgramThatEndsRightAfterItsClosingLeavesTheDesktopAsItWas) {
   const int height = ::GetSystemMetrics(SM_CYSCREEN);
   const std::string name = "TwirlixExitAfterClosing" + std::to_string(::GetCurrentProcessId());
   forget_pair(name);
-  const platform::Surface before = screen_part(0, 0, width, height);
+  // The desktop as it stands once what earlier programs sent has all arrived: two reads 100 ms
+  // apart that agree.
+  platform::Surface before = screen_part(0, 0, width, height);
+  for (const ULONGLONG deadline = ::GetTickCount64() + settle_bound_ms;
+       ::GetTickCount64() < deadline;) {
+    ::Sleep(100);
+    platform::Surface again = screen_part(0, 0, width, height);
+    if (again == before) break;
+    before = std::move(again);
+  }
 
   const int code = run_to_end(program_directory() / EXIT_AFTER_CLOSING_FILE,
-                              std::wstring(name.begin(), name.end()) + L" 230 170");
+                              std::wstring(name.begin(), name.end()) + L" 1010 790");
   forget_pair(name);
   ASSERT_EQ(code, 0) << "the program did not play both effects to their end";
 
-  const platform::Surface after = screen_part(0, 0, width, height);
+  // What the ended process sent may still be on its way through the X server (its windows go
+  // when the server has seen the connection close), for a moment: the screen is read again until
+  // it is the desktop or a bound has passed. A frame that was never sent never arrives.
+  platform::Surface after = screen_part(0, 0, width, height);
+  for (const ULONGLONG deadline = ::GetTickCount64() + settle_bound_ms;
+       !(after == before) && ::GetTickCount64() < deadline;
+       after = screen_part(0, 0, width, height))
+    ::Sleep(50);
   int changed = 0;
   int first_x = -1;
   int first_y = -1;

@@ -1,7 +1,7 @@
 // Another program's window adopted by the X11 display, on a bare server and under a reparenting
-// window manager (openbox): its rectangle is read from the server at every ask, frame included,
-// also when the window manager places it on mapping and when its program moves it, shown or
-// hidden. The other program here is a tiny client on a connection of the test's own.
+// window manager (openbox, xfwm4): its rectangle is read from the server at every ask, frame
+// included, also when the window manager places it on mapping and when its program moves it, shown
+// or hidden. The other program here is a tiny client on a connection of the test's own.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/why_report.h"
 #include "platform/x11_display.h"
@@ -141,7 +143,7 @@ bool eventually(const std::function<bool()>& done) {
 
 struct Desktop {
   const char* name;
-  bool window_manager;
+  std::vector<std::string> window_manager;  // its command; none for a bare server
   friend void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.name; }
 };
 
@@ -150,11 +152,12 @@ class AdoptedWindowTest : public testing::TestWithParam<Desktop> {
   void SetUp() override {
     server_ = std::make_unique<XServer>(XServerOptions{640, 480, true});
     X_SERVER_OR_SKIP(*server_);
-    if (GetParam().window_manager) {
-      manager_ = server_->run({"openbox", "--sm-disable"});
+    if (framed()) {
+      // In a group of its own, which ends whole: xfwm4 comes with a session bus.
+      manager_ = server_->run(GetParam().window_manager, true);
       if (manager_.pid() <= 0 || !test_support::wait_for_window_manager(server_->display())) {
-        if (test_support::x_server_required()) FAIL() << "openbox did not come up";
-        GTEST_SKIP() << "no openbox for this test (is the openbox package installed?)";
+        if (test_support::x_server_required()) FAIL() << GetParam().name << " did not come up";
+        GTEST_SKIP() << "no " << GetParam().name << " for this test (is it installed?)";
       }
     }
     display_ = make_x11_display(X11Options{server_->display()});
@@ -162,7 +165,7 @@ class AdoptedWindowTest : public testing::TestWithParam<Desktop> {
     ASSERT_TRUE(client_->made());
   }
 
-  bool framed() const { return GetParam().window_manager; }
+  bool framed() const { return !GetParam().window_manager.empty(); }
 
   std::unique_ptr<XServer> server_;
   test_support::ChildProcess manager_;
@@ -297,7 +300,13 @@ TEST_P(AdoptedWindowTest, AWindowDestroyedUnderTheFormIsReadAsGone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, AdoptedWindowTest,
-                         testing::Values(Desktop{"Bare", false}, Desktop{"Openbox", true}),
+                         testing::Values(Desktop{"Bare", {}},
+                                         Desktop{"Openbox", {"openbox", "--sm-disable"}},
+                                         // Its own session bus for its settings; no
+                                         // accessibility bus, which would outlive it.
+                                         Desktop{"Xfwm4",
+                                                 {"env", "NO_AT_BRIDGE=1", "dbus-run-session", "--",
+                                                  "xfwm4", "--compositor=off", "--replace"}}),
                          twirlix_test::NameFromPrintTo());
 
 }  // namespace

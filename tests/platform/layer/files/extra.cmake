@@ -1,0 +1,10 @@
+# A kernel without openat2 (before Linux 5.6): the store's names are then resolved part by part
+# with O_NOFOLLOW. The trust cases run again with every openat2 refused as such a kernel refuses
+# it, under strace's fault injection.
+find_program(STRACE strace)
+if(STRACE)
+  add_test(NAME StoreTrustWithoutOpenat2
+           COMMAND ${STRACE} -f -qq -o /dev/null -e trace=openat2 -e inject=openat2:error=ENOSYS
+                   $<TARGET_FILE:test_${area}>
+                   --gtest_filter=StoreTrust.*:-StoreTrust.AStoppedHolder*)
+endif()
