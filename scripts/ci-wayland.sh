@@ -5,45 +5,42 @@
 # +si:localuser:root`, run as that user, lets this script's X clients in). On each: a Wayland
 # window (foot) and an X window (xlogo) behind the form, `twirlix play --verbose` playing both
 # effects while the screen is sampled through the compositor's own screenshots (grim on sway,
-# the ScreenCast D-Bus interface into PipeWire on mutter, weston-screenshooter on weston), then
+# the ScreenCast D-Bus interface into PipeWire on mutter, weston-screenshooter on weston, the
+# ScreenShot2 D-Bus interface on kwin), then
 # scripts/wayland-samples.py judges the samples: the picture in at least 90% of those taken
 # during the effects, no black over the desktop. The play must say it found rootless Xwayland,
 # store the form's own picture (not the one-run raster of a black screen), and show and close
 # the form within 100 ms of what the same play takes on Xvfb. On weston the black is counted but
 # not failed: weston 10 goes on showing an unmapped X window for most of a second, so the hidden
-# form's frame shows under the effects (docs/x11.md). About 15 s in all, most of it starting the
-# compositors. WAYLAND_COMPOSITORS names the compositors to run (default: sway mutter weston);
+# form's frame shows under the effects (docs/x11.md). About 21 s in all, most of it starting the
+# compositors. WAYLAND_COMPOSITORS names the compositors to run (default: sway mutter weston kwin);
 # WAYLAND_KEEP=1 keeps the samples.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
+twx_name wayland
 root=$PWD
-compositors=${WAYLAND_COMPOSITORS:-sway mutter weston}
+compositors=${WAYLAND_COMPOSITORS:-sway mutter weston kwin}
 
 need=(sway grim weston xwayland mutter pipewire wireplumber gstreamer1.0-pipewire
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good python3-gi
-  gir1.2-glib-2.0 dbus foot x11-apps x11-xserver-utils xvfb netpbm)
-missing=()
-for package in "${need[@]}"; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  apt-get install -y -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" >/dev/null
-fi
+  gir1.2-glib-2.0 dbus foot x11-apps x11-xserver-utils xvfb netpbm kwin-wayland libkf5service-bin)
+twx_apt_install "${need[@]}"
 
 if [ ! -x build/debug/tools/twirlix/twirlix ]; then
   cmake --preset debug >/dev/null
-  cmake --build --preset debug -j "$(nproc)" --target twirlix >/dev/null
+  cmake --build --preset debug -j "$twx_jobs" --target twirlix >/dev/null
 fi
 twirlix=$root/build/debug/tools/twirlix/twirlix
 python=/usr/bin/python3  # Debian's, which has python3-gi
 
 # Xwayland, started by the compositor as `nobody`, puts its lock file in /tmp.
-if [ "$(stat -c %a /tmp)" != 1777 ]; then
-  echo "ci-wayland: /tmp is mode $(stat -c %a /tmp), not 1777: Xwayland cannot lock a display" >&2
-  exit 1
-fi
+[ "$(stat -c %a /tmp)" = 1777 ] ||
+  twx_fail "/tmp is mode $(stat -c %a /tmp), not 1777: Xwayland cannot lock a display"
 scratch=$(mktemp -d /tmp/ci-wayland.XXXXXX)
 chmod 755 "$scratch"
+mkdir "$scratch/home"
+chown nobody:nogroup "$scratch/home"
 pids=()
 stop_all() {
   local pid
@@ -51,7 +48,8 @@ stop_all() {
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   pids=()
 }
-trap 'stop_all; [ -n "${WAYLAND_KEEP:-}" ] || rm -rf "$scratch"' EXIT
+[ -n "${WAYLAND_KEEP:-}" ] || twx_at_exit 'rm -rf "$scratch"'
+twx_at_exit stop_all
 
 # The form: 320 x 240 at the screen's centre, the smallest frame 40 x 30.
 form_rect=480,280,320,240
@@ -61,7 +59,7 @@ play_options=(--size 320x240 --at 480,280 --wdmin-create 40 --dobwd-create 4 --d
 
 runtime=""
 as_user() {
-  setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch" \
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch/home" \
     XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$@"
 }
 # The same in the background, its output to `log`, stopped at the end: setpriv and env hand
@@ -69,7 +67,7 @@ as_user() {
 spawn_user() {
   local log=$1
   shift
-  setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch" \
+  setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch/home" \
     XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$@" >"$log" 2>&1 &
   pids+=($!)
 }
@@ -106,18 +104,12 @@ show_close_ms() {
 # The same play on Xvfb, bare: what a show and a close take there.
 reference_times=$scratch/xvfb.err
 run_reference() {
-  exec {fd}<> <(:)
-  Xvfb -displayfd "$fd" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  local server=$!
-  local number
-  read -r -t 10 number <&"$fd"
-  exec {fd}>&-
-  start_x_window ":$number"
-  DISPLAY=:$number timeout 60 "$twirlix" play --verbose --store "$scratch/xvfb-store" \
+  twx_start_xvfb 1280x800x24
+  start_x_window "$twx_display"
+  DISPLAY=$twx_display timeout 60 "$twirlix" play --verbose --store "$scratch/xvfb-store" \
     "${play_options[@]}" >/dev/null 2>"$reference_times"
-  kill "${pids[@]}" "$server" 2>/dev/null || true
-  wait "$server" 2>/dev/null || true
-  pids=()
+  stop_all
+  twx_stop_xvfb
   echo "xvfb: showing 1 shown/closed (ms): $(show_close_ms "$reference_times" 1);" \
     "showing 2: $(show_close_ms "$reference_times" 2)"
 }
@@ -156,6 +148,12 @@ play_and_judge() {
     return 1
   }
   stop_sampling
+  # Frames taken from a screen that cannot be read would be made up: the play refuses them.
+  if DISPLAY=$display timeout 20 "$twirlix" play --frames "$work/frames" >/dev/null \
+    2>"$work/frames.err" || ! grep -q "cannot read its screen" "$work/frames.err"; then
+    echo "$name: twirlix play --frames did not refuse a screen it cannot read" >&2
+    return 1
+  fi
   grep -q "rootless Xwayland" "$work/play.err" || {
     echo "$name: the display did not say it is rootless Xwayland" >&2
     cat "$work/play.err" >&2
@@ -233,10 +231,11 @@ run_mutter() {
   wait_for 10 bash -c "ls $runtime/.mutter-Xwaylandauth.*"
   auth=$(ls "$runtime"/.mutter-Xwaylandauth.* | head -1)
   wait_for 10 as_user XAUTHORITY="$auth" DISPLAY="$display" xhost +si:localuser:root
-  spawn_user /dev/null "$bus" WAYLAND_DISPLAY=wayland-0 foot -o colors.background=204060 sleep 120
+  # foot dies of a division on kwin's virtual output: weston's terminal, on a shell that waits.
+  spawn_user /dev/null "$bus" WAYLAND_DISPLAY=wayland-0 weston-terminal --shell=/bin/sh
   start_sampling() {
     rm -f "$work/stop" "$work/recording"
-    setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch" \
+    setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch/home" \
       XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$bus" $python scripts/mutter-screencast.py \
       "$1" "$work/stop" >"$work/screencast.log" 2>&1 &
     sampler=$!
@@ -271,7 +270,10 @@ run_weston() {
   wait_for 15 grep -q "xserver listening on display" "$work/weston.log"
   local display wayland
   display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log")
-  wayland=$(basename "$(ls "$runtime"/wayland-* | grep -v lock | head -1)")
+  local socket
+  for socket in "$runtime"/wayland-*; do
+    [[ $socket == *.lock ]] || wayland=$(basename "$socket")
+  done
   as_user WAYLAND_DISPLAY="$wayland" DISPLAY="$display" xhost +si:localuser:root >/dev/null
   spawn_user /dev/null WAYLAND_DISPLAY="$wayland" foot -o colors.background=204060 sleep 120
   # weston-screenshooter writes a PNG named by the second into the current directory: each shot
@@ -301,10 +303,65 @@ run_weston() {
   play_and_judge weston "$display" "$work" --black-known
 }
 
+run_kwin() {
+  local work=$scratch/kwin
+  mkdir -p "$work"
+  start_runtime
+  local bus="DBUS_SESSION_BUS_ADDRESS=unix:path=$runtime/bus"
+  # ScreenShot2 serves only a program a desktop file names; kwin finds it in its user's data.
+  mkdir -p "$scratch/home/.local/share/applications"
+  printf '[Desktop Entry]\nType=Application\nName=screenshots\nExec=%s\nNoDisplay=true\n%s\n' \
+    "$(readlink -f $python)" "X-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2" \
+    >"$scratch/home/.local/share/applications/ci-screenshots.desktop"
+  # Without the animations (a window fading in, the frames window among them).
+  mkdir -p "$scratch/home/.config"
+  printf '[KDE]\nAnimationDurationFactor=0\n' >"$scratch/home/.config/kdeglobals"
+  printf '[Plugins]\nfadeEnabled=false\nscaleEnabled=false\nslidingpopupsEnabled=false\n' \
+    >"$scratch/home/.config/kwinrc"
+  chown -R nobody:nogroup "$scratch/home/.local" "$scratch/home/.config"
+  # Debian gives kwin_wayland a file capability, which a process without it in its bounding set
+  # (a container's) cannot exec: a copy has none.
+  cp /usr/bin/kwin_wayland "$work/kwin_wayland"
+  spawn_user /dev/null dbus-daemon --session --nofork --address="unix:path=$runtime/bus"
+  wait_for 10 test -S "$runtime/bus"
+  as_user "$bus" kbuildsycoca5 >/dev/null 2>&1
+  spawn_user "$work/kwin.log" "$bus" QT_QPA_PLATFORM=offscreen "$work/kwin_wayland" --virtual \
+    --xwayland --width 1280 --height 800
+  local kwin=${pids[-1]}
+  wait_for 15 bash -c "ps -o args= --ppid $kwin | grep -q '^/usr/bin/Xwayland :'"
+  local display
+  display=$(ps -o args= --ppid "$kwin" | sed -n 's|^/usr/bin/Xwayland \(:[0-9]*\).*|\1|p')
+  as_user "$bus" kbuildsycoca5 >/dev/null 2>&1
+  wait_for 10 as_user DISPLAY="$display" xhost +si:localuser:root
+  # foot dies of a division on kwin's virtual output: weston's terminal, on a shell that waits.
+  spawn_user /dev/null "$bus" WAYLAND_DISPLAY=wayland-0 weston-terminal --shell=/bin/sh
+  start_sampling() {
+    rm -f "$work/stop"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$scratch/home" \
+      XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$bus" $python scripts/kwin-screenshot.py \
+      "$1" "$work/stop" >"$work/screenshots.log" 2>&1 &
+    sampler=$!
+    wait_for 15 bash -c "ls $1/*.ppm"
+    sleep 0.5
+  }
+  stop_sampling() {
+    touch "$work/stop"
+    wait "$sampler" || true
+  }
+  # The newest shot before the play is the screen as it is.
+  baseline() {
+    local newest
+    newest=$(find "$work/samples" -name '*.ppm' | sort | tail -1)
+    cp "$newest" "$1"
+  }
+  play_and_judge kwin "$display" "$work"
+}
+
 run_reference
 status=0
 for compositor in $compositors; do
   step_started=$SECONDS
+  twx_step "$compositor"
   if "run_$compositor"; then
     echo "$compositor: passed in $((SECONDS - step_started)) s"
   else

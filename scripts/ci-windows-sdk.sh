@@ -21,38 +21,30 @@
 #  5. The examples' own build comments, as written, against the 32-bit SDK.
 #
 # Needs what scripts/ci-windows.sh installs, and its build of the `windows` preset (the by-hand
-# commands of docs/windows.md use it). TWIRLIX_JOBS: the parallelism of the builds made here.
+# commands of docs/windows.md use it). TWIRLIX_JOBS: the parallelism of the builds made here;
+# the SDK commands, as written, use every core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
+twx_name "windows sdk"
 root=$(pwd)
 started=$SECONDS
-jobs=${TWIRLIX_JOBS:-$(nproc)}
-work=$(mktemp -d "${TMPDIR:-/tmp}/twirlix-sdk-XXXXXX")
+jobs=$twx_jobs
+twx_scratch
+work=$twx_scratch
 
 for tool in i686-w64-mingw32-g++-posix x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump \
-  wine wineserver xvfb-run clang lld-link llvm-dlltool python3; do
-  command -v "$tool" >/dev/null || {
-    echo "ci-windows-sdk: $tool is missing (scripts/ci-windows.sh installs it)" >&2
-    exit 1
-  }
+  wine wineserver Xvfb xvfb-run clang lld-link llvm-dlltool python3; do
+  command -v "$tool" >/dev/null || twx_fail "$tool is missing (scripts/ci-windows.sh installs it)"
 done
 
-export WINEPREFIX="$work/wine" WINEARCH=win64 WINEDEBUG=-all
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$work" "$root/B"
-}
-trap cleanup EXIT
-
-step() { echo "== windows sdk: $* ($((SECONDS - started)) s)"; }
-fail() {
-  echo "windows sdk: $*" >&2
-  exit 1
-}
-screen() {  # command...: on an Xvfb of its own
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
-}
+twx_at_exit 'rm -rf "$root/B"'
+step() { twx_step "$* ($((SECONDS - started)) s)"; }
+fail() { twx_fail "$@"; }
+# One prefix (64-bit, which runs the 32-bit programs too) and one Xvfb for the whole phase.
+twx_wine_prefix win64
+twx_start_xvfb 1280x1024x24
+export DISPLAY=$twx_display
 
 # run_doc_commands FILE...: each file's commands in one shell, from the source root, in order.
 run_doc_commands() {
@@ -72,9 +64,7 @@ run_doc_commands() {
 }
 
 step "docs/windows.md's commands, as written"
-wineboot -i >/dev/null 2>&1
-wineserver -w
-screen bash -euo pipefail -c "$(declare -f run_doc_commands fail); run_doc_commands docs/windows.md"
+bash -euo pipefail -c "$(declare -f run_doc_commands fail twx_fail; declare -p twx_name_word); run_doc_commands docs/windows.md"
 
 exports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p'; }
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\tDLL Name: //p'; }
@@ -189,7 +179,7 @@ for arch in x86 x64; do
   [ $arch = x64 ] && programs+=("$out/win32-window/win32_window.exe" ""
     "$out/package-host/package_host.exe" "$sdk/lib/twirlix")
 done
-screen sh "$work/run.sh" "${programs[@]}" 2>/dev/null | tee "$work/run.log"
+sh "$work/run.sh" "${programs[@]}" 2>/dev/null | tee "$work/run.log"
 [ "$(grep -c '^windows consumer: passed' "$work/run.log")" = 4 ] || fail "a consumer failed"
 [ "$(grep -c '^host apart: refused' "$work/run.log")" = 2 ] ||
   fail "a package loaded into a host apart from its own was not refused"
@@ -202,9 +192,9 @@ step "the examples' own commands, as written, against SDK"
 temp=$(find "$WINEPREFIX/drive_c/users" -maxdepth 4 -type d -name Temp | head -n 1)
 for example in examples/win32-window/CMakeLists.txt examples/package-host/CMakeLists.txt; do
   rm -rf "${temp:?no Temp folder in the Wine prefix}"/*
-  screen bash -euo pipefail -c "$(declare -f run_doc_commands fail)
-    wineserver -p >/dev/null 2>&1 </dev/null; wine wineboot >/dev/null 2>&1 </dev/null
+  bash -euo pipefail -c "$(declare -f run_doc_commands fail twx_fail; declare -p twx_name_word)
+    { wineserver -p || true; } >/dev/null 2>&1 </dev/null
     run_doc_commands $example" | tee "$work/example.log"
-  grep -q ': passed$' "$work/example.log" || fail "$example's commands did not pass"
+  grep -qE $': passed\r?$' "$work/example.log" || fail "$example's commands did not pass"
 done
 echo "windows sdk: passed in $((SECONDS - started)) s"

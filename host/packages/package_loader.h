@@ -28,11 +28,10 @@
 //
 // Loading checks, in this order: the file exists; it is not cut short (library_file_check.h);
 // it is a shared library (on Windows, one whose host is this loader's) that exports
-// GetPackageInfoTable, Initialize and Finalize; its table
-// has our signature and layout and is well formed; it is not loaded already; every package it
-// requires is one this host provides (see provided_packages); its generation is the host's; no
-// module of it is contained in a package already loaded (SysInit aside, which every package
-// contains). Then Initialize runs,
+// GetPackageInfoTable, Initialize and Finalize; its table has our signature and layout and is
+// well formed; it is not loaded already; every package it requires is one this host provides
+// (see provided_packages); its generation is the host's; no module of it is contained in a
+// package already loaded (SysInit aside, which every package contains). Then Initialize runs,
 // then the Register of each contained module that exports one (as `Module::Register()`), in the
 // order of the table. The classes they register belong to the package. A fault at any step raises
 // EPackageError naming the file and the reason, and leaves nothing behind: the classes registered

@@ -254,27 +254,26 @@ PairRead::PairRead(const std::string& store) : state_(std::make_unique<State>())
 void PairRead::State::look(const std::string& store) {
   root = std::make_shared<const StoreRoot>(StoreRoot::open(native_store(store)));
   if (!root->valid()) return;
-  State& s = *this;
   // Under the shared lock, a record or a dead writer's files mean a change was cut off: it is
   // rolled back and cleared under the exclusive lock, and the shared one taken again.
   for (int turn = 0; turn < 3; ++turn) {
-    s.lock = StoreLock::take(*root, StoreLock::Kind::shared);
-    if (s.lock.outcome() == StoreLock::Outcome::read_only) {
+    lock = StoreLock::take(*root, StoreLock::Kind::shared);
+    if (lock.outcome() == StoreLock::Outcome::read_only) {
       // No one can change a store that cannot be written, so its pair is read as it stands,
       // unless a change was cut off in it.
-      s.unlocked_read = !layer::has_journal(*root);
-      if (!s.unlocked_read)
+      unlocked_read = !layer::has_journal(*root);
+      if (!unlocked_read)
         report_why("no stored pair was read: the store " + root->path() +
                    " holds a change that was cut off and cannot be written to roll it back");
       return;
     }
-    if (!s.lock.held()) {
-      report_why("no stored pair was read: " + s.lock.why());
+    if (!lock.held()) {
+      report_why("no stored pair was read: " + lock.why());
       return;
     }
     const bool journal = layer::has_journal(*root);
     if (!layer::needs_settling(*root) || (turn > 0 && !journal)) return;
-    s.lock.release();
+    lock.release();
     StoreLock exclusive = StoreLock::take(*root, StoreLock::Kind::exclusive);
     std::string why = exclusive.why();
     const bool settled = exclusive.held() && layer::settle_store(*root, why);
@@ -284,7 +283,7 @@ void PairRead::State::look(const std::string& store) {
       return;
     }
   }
-  s.lock = StoreLock();
+  lock = StoreLock();
   report_why("no stored pair was read: the store " + root->path() + " keeps being changed");
 }
 

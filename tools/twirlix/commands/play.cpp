@@ -255,6 +255,11 @@ void run_play(const Words& words) {
   }
   // The frames of an earlier play stay until this one can draw.
   const std::optional<std::string> frames_dir = arguments.value("frames");
+  // On rootless Xwayland the screen is the compositor's: a frame taken from what the display can
+  // read would show its own windows on black, not what the screen showed.
+  if (frames_dir && !screen.reads_screen())
+    throw tools::common::failure("--frames: this display cannot read its screen (" +
+                                 std::string(screen.mode()) + ")");
   std::optional<FrameDirectory> frames;
   if (frames_dir) frames.emplace(*frames_dir);
   if (desktop && !screen.set_desktop(*desktop)) {

@@ -1,5 +1,5 @@
 // The opening effect's frames on Wine's screen, pixel for pixel, and exactly how they differ from
-// the Linux build's frames of the same form. Three of Wine's behaviours make the difference, and
+// the Linux build's frames of the same form. Two of Wine's behaviours make the difference, and
 // each is modelled here rather than the comparison skipped:
 //
 //   1. SetDIBits from start line 1 moves buffer rows 1 ... h - 1 into section rows 0 ... h - 2
@@ -9,11 +9,10 @@
 //      when it shrinks, where our Linux layer samples the nearest pixel
 //      (tests/platform/windows/stretch_test.cpp). The frame pixels are taken from Wine's own
 //      StretchBlt.
-//   3. The composed output reaches the screen one row higher, by 1. again: screen row r of the
-//      form shows output row r + 1; the bottom two rows are the strip repainted after each frame.
 //
-// Everything else is the Linux build's: the frames' sizes and angles, GetDIBits's rows, and
-// Compose_Frame's bytes.
+// The background is read and the composed output written whole, from scan line 0, which Wine
+// moves no row of: the screen shows the output as composed. Everything else is the Linux build's:
+// the frames' sizes and angles, GetDIBits's rows, and Compose_Frame's bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,9 +140,9 @@ TEST_F(WinScreen, OpeningFramesAreTheLinuxCompositionMovedAsWineMovesRows) {
   // What the stored image is once Wine has written its rows into the decoded section (1.).
   const Bitmap24 stored = without_last_row(picture);
   const Bitmap24 decoded = rows_up(stored, 1);
-  // The background as the effect reads it back: GetDIBits leaves the last row out, as on Linux.
+  // The background as the effect reads it back: whole, from scan line 0.
   Bitmap24 background(form_width, form_height);
-  for (int row = 0; row + 1 < form_height; ++row)
+  for (int row = 0; row < form_height; ++row)
     std::memcpy(background.row(row), before.row(row), background.stride());
 
   for (const ShownFrame& shown : frames) {
@@ -152,10 +151,7 @@ TEST_F(WinScreen, OpeningFramesAreTheLinuxCompositionMovedAsWineMovesRows) {
     const Bitmap24 frame = without_last_row(wine_stretch(decoded, w, q));  // 2.
     const Bitmap24 output = effect::compose::Compose_Frame(
         background, frame, {shown.event.w, q, shown.event.angle, form_width / 2, form_height / 2});
-    Bitmap24 expected = rows_up(output, 1);  // 3.
-    for (int row = form_height - 2; row < form_height; ++row)
-      std::memcpy(expected.row(row), before.row(row), expected.stride());
-    EXPECT_EQ(shown.screen, expected) << "frame " << shown.event.index << ", " << w << " x " << q;
+    EXPECT_EQ(shown.screen, output) << "frame " << shown.event.index << ", " << w << " x " << q;
   }
   EXPECT_TRUE(messages.calls().empty());
 }
