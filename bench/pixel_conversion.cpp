@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixel_rows/rows.h"
+#include "platform/pixel_rows/word_conversion.h"
 #include "platform/surface.h"
 #include "platform/x11_display.h"
 #include "tests/support/x_server.h"

@@ -19,8 +19,8 @@
 
 #include "effect/compose/kernel_switch.h"
 #include "effect/compose/kernels.h"
-#include "effect/dib_rows.h"
 #include "effect/rotate_frame.h"
+#include "effect/section_transfer.h"
 #include "effect/stage.h"
 #include "opening_frame_sizes.h"
 #include "platform/display.h"

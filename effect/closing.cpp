@@ -1,10 +1,10 @@
 #include "effect/closing.h"
 
-#include "effect/dib_rows.h"
+#include "effect/effect_schedule.h"
 #include "effect/form_edges.h"
-#include "effect/frame_schedule.h"
+#include "effect/frame_sizes.h"
 #include "effect/rotate_frame.h"
-#include "effect/schedule.h"
+#include "effect/section_transfer.h"
 #include "effect/stage.h"
 
 namespace {

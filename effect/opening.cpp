@@ -3,11 +3,11 @@
 #include <optional>
 #include <utility>
 
-#include "effect/dib_rows.h"
+#include "effect/effect_schedule.h"
 #include "effect/form_edges.h"
-#include "effect/frame_schedule.h"
+#include "effect/frame_sizes.h"
 #include "effect/rotate_frame.h"
-#include "effect/schedule.h"
+#include "effect/section_transfer.h"
 #include "effect/stage.h"
 #include "effect/store/pair_reader.h"
 #include "platform/kept_memory.h"

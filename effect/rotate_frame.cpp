@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "effect/compose/frame.h"
-#include "effect/dib_rows.h"
 #include "effect/handle_guard.h"
+#include "effect/section_transfer.h"
 #include "platform/screen_coverage.h"
 
 namespace effect {

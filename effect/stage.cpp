@@ -1,6 +1,6 @@
 #include "effect/stage.h"
 
-#include "effect/dib_rows.h"
+#include "effect/section_transfer.h"
 #include "platform/kept_memory.h"
 
 #include <utility>

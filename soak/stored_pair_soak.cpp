@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "component/TTwirlix.h"
-#include "effect/dib_rows.h"
+#include "effect/section_transfer.h"
 #include "effect/store/pair_reader.h"
 #include "host/objects/TForm.h"
 #include "platform/display.h"

@@ -32,8 +32,8 @@
 // extended values themselves); other groups test F against the edges in doubles, exactly.
 
 #include "effect/compose/fixed_point.h"
+#include "effect/compose/frame_walk.h"
 #include "effect/compose/kernels.h"
-#include "effect/compose/rows.h"
 
 #ifdef TWIRLIX_COMPOSE_X86_64
 

@@ -16,8 +16,8 @@
 // and its runs of 15 bytes: this one has no such runs.
 
 #include "effect/compose/fixed_point.h"
+#include "effect/compose/frame_walk.h"
 #include "effect/compose/kernels.h"
-#include "effect/compose/rows.h"
 
 #ifdef TWIRLIX_COMPOSE_X86_64
 

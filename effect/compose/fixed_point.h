@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "effect/Bitmap24.h"
+#include "effect/compose/frame_walk.h"
 #include "effect/compose/plan.h"
-#include "effect/compose/rows.h"
 
 namespace effect::compose {
 

@@ -41,13 +41,13 @@ struct FramePlan {
   double fused_error_y = 0;
   // t = ±0 and c = 1 (an angle of ±0): every row is only shifted, X = dx + cx and Y = dy + cy.
   bool translation = false;
-  // The kernels may walk blocks of rows in skewed column tiles (rows.h): doubles
+  // The kernels may walk blocks of rows in skewed column tiles (frame_walk.h): doubles
   // decide, and the turn keeps distances (its matrix is close to r times a rotation, r ≥ 0.9).
   bool tiles_allowed = false;
   // Columns per tile when the kernels walk the frame in tiles, 0 to walk it row by row.
   std::int64_t tile_columns = 0;
   // Whether the tiled walk asks for the output lines of the tile ahead while it places one
-  // (rows.h). No byte depends on it.
+  // (frame_walk.h). No byte depends on it.
   bool prefetch_tiles = false;
   // Rounded coordinates (before cx, cy are added) whose two stores both land inside the output.
   double x_low = 0;

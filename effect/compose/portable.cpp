@@ -1,8 +1,8 @@
 // The portable kernel: each pixel decided in doubles, away from ties, one after the other, in the
-// order of rows.h.
+// order of frame_walk.h.
 
+#include "effect/compose/frame_walk.h"
 #include "effect/compose/kernels.h"
-#include "effect/compose/rows.h"
 
 namespace effect::compose {
 

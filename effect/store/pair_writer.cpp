@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "effect/dib_rows.h"
 #include "effect/form_edges.h"
 #include "effect/handle_guard.h"
+#include "effect/section_transfer.h"
 #include "effect/store/file_path.h"
 #include "effect/store/pair_file.h"
 #include "effect/store/raster_encoder.h"

@@ -1,12 +1,12 @@
-// The paths' working entry points over `count` pixels (rows.h says what they do). The shuffles
-// take blue-first words only; rows.cpp chooses among them.
+// The paths' working entry points over `count` pixels (word_conversion.h says what they do). The
+// shuffles take blue-first words only; word_conversion.cpp chooses among them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/machine/cpu.h"
-#include "platform/pixel_rows/rows.h"
+#include "platform/pixel_rows/word_conversion.h"
 
 namespace platform::pixel_rows {
 

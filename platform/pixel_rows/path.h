@@ -1,8 +1,8 @@
-// The ways a row of 24-bit pixels becomes a row of 32-bit words and back (rows.h): a portable
-// loop for every machine, and byte shuffles for x86-64 processors with SSSE3 or AVX2, all giving
-// the same bytes. Callers take the best this machine runs; tests name each path
-// to compare it with the portable one, and benchmarks to time it. Nothing here reads the
-// environment or keeps a choice of its own.
+// The ways a row of 24-bit pixels becomes a row of 32-bit words and back (word_conversion.h): a
+// portable loop for every machine, and byte shuffles for x86-64 processors with SSSE3 or AVX2, all
+// giving the same bytes. Callers take the best this machine runs; tests name each path to compare
+// it with the portable one, and benchmarks to time it. Nothing here reads the environment or keeps
+// a choice of its own.
 #pragma once
 
 #include <span>

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "effect/compose/frame.h"
-#include "effect/dib_rows.h"
 #include "effect/rotate_frame.h"
+#include "effect/section_transfer.h"
 #include "platform/display.h"
 #include "platform/layer.h"
 

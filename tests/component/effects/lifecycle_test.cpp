@@ -2,7 +2,7 @@
 // handles stay alive after every public method.
 #include <gtest/gtest.h>
 
-#include "effect/dib_rows.h"
+#include "effect/section_transfer.h"
 #include "effect/store/raster_expander.h"
 #include "tests/component/effects/effect_fixture.h"
 #include "tests/support/file_contents.h"

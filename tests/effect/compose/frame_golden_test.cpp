@@ -18,7 +18,7 @@
 
 #include "effect/Bitmap24.h"
 #include "effect/compose/frame.h"
-#include "effect/frame_schedule.h"
+#include "effect/frame_sizes.h"
 #include "platform/machine/x87_precision.h"
 #include "tests/effect/compose/pictures.h"
 

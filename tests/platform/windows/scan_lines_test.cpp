@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "effect/dib_rows.h"
+#include "effect/section_transfer.h"
 #include "platform/win32.h"
 
 namespace {

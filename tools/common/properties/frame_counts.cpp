@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "component/TTwirlix.h"
-#include "effect/frame_schedule.h"
+#include "effect/frame_sizes.h"
 
 namespace tools::common {
 namespace {

@@ -1,5 +1,5 @@
 // How many frames the effects try and draw for a form and its width properties, worked out with
-// the effects' own schedule arithmetic (effect/frame_schedule.h) without playing them, and why an
+// the effects' own schedule arithmetic (effect/frame_sizes.h) without playing them, and why an
 // effect draws none. The opening tries widths WdminCreate, + DobwdCreate, ... while a frame is
 // narrower than the form's shorter side and its diagonal shorter than it, and draws every one; the
 // closing tries widths from the frame whose diagonal is the shorter side down by DobwdClose while

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/pixel_rows/rows.h"
+#include "platform/pixel_rows/word_conversion.h"
 
 namespace platform::layer::x11 {
 namespace {

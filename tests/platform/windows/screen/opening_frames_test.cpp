@@ -22,7 +22,7 @@
 
 #include "component/TTwirlix.h"
 #include "effect/compose/frame.h"
-#include "effect/dib_rows.h"
+#include "effect/section_transfer.h"
 #include "host/dialogs/message_dlg_recorder.h"
 #include "host/objects/TForm.h"
 #include "platform/display.h"

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/pixel_rows/rows.h"
+#include "platform/pixel_rows/word_conversion.h"
 #include "tests/support/row_path_names.h"
 #include "tests/support/test_names.h"
 

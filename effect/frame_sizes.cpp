@@ -1,4 +1,4 @@
-#include "effect/frame_schedule.h"
+#include "effect/frame_sizes.h"
 
 #include <cmath>
 

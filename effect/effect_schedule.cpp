@@ -1,6 +1,6 @@
-#include "effect/schedule.h"
+#include "effect/effect_schedule.h"
 
-#include "effect/frame_schedule.h"
+#include "effect/frame_sizes.h"
 #include "effect/pause.h"
 
 namespace effect {

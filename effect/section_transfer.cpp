@@ -1,4 +1,4 @@
-#include "effect/dib_rows.h"
+#include "effect/section_transfer.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/pixel_rows/rows.h"
+#include "platform/pixel_rows/word_conversion.h"
 
 #include <cassert>
 #include <cstddef>
