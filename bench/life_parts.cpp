@@ -4,7 +4,8 @@
 //   store    TTwirlix::Write_Rastr on the headless screen: capture, encode, both files, put in
 //            place (Linux). Its floor: one memcpy of the picture (the capture), one pass over it
 //            (the run count), one memcpy of the raster file's bytes (building the records) and a
-//            write of those bytes in 64 KiB blocks to a new file renamed over the one before.
+//            write of those bytes in 64 KiB blocks to a new file renamed over the one before,
+//            which is on the disk as the pair a store replaces is.
 //            Beside it, the same floor with the syncs a replacement needs to survive a power cut
 //            (the file before the rename, its directory after), which the store makes too.
 //   fields   the same without the capture: the pair written from the picture as the component
@@ -92,6 +93,15 @@ void sync_path(const std::string& path) {
   ::close(fd);
 }
 #endif
+
+// Puts the file a floor wrote on the disk, untimed: the file the next floor replaces is then like
+// the pair a store replaces, which its store synced, and not one still being written back, whose
+// removal waits for that.
+void settle([[maybe_unused]] const std::string& path) {
+#ifndef _WIN32
+  sync_path(path);
+#endif
+}
 
 // The bytes in 64 KiB blocks to a new file that then takes the place of the one before, as any
 // whole-file replacement does; `synced`, with the file synced before the rename and its directory
@@ -228,6 +238,8 @@ void store_and_read(int width, int height, int rounds) {
   const std::vector<std::uint8_t> raster = file_bytes(dir + "Rastr.rrr");
   std::vector<std::uint8_t> picture_copy(screen.size_bytes());
   std::vector<std::uint8_t> raster_copy(raster.size());
+  // Every floor replaces a file on the disk, the first one too.
+  write_blocks(dir + "floor.bin", raster, true);
   std::vector<std::uint8_t> read_back(raster.size());
   std::vector<std::uint8_t> pass(raster.size());
   Bitmap24 decoded(width, height);
@@ -247,12 +259,14 @@ void store_and_read(int width, int height, int rounds) {
       std::memcpy(raster_copy.data(), raster.data(), raster.size());
       write_blocks(dir + "floor.bin", raster_copy);
     }));
+    settle(dir + "floor.bin");
     store_floor.take(time_ms([&] {
       std::memcpy(picture_copy.data(), screen.data(), screen.size_bytes());
       sink_value = one_pass(picture_copy.data(), picture_copy.size());
       std::memcpy(raster_copy.data(), raster.data(), raster.size());
       write_blocks(dir + "floor.bin", raster_copy);
     }));
+    settle(dir + "floor.bin");
 #ifndef _WIN32
     synced_floor.take(time_ms([&] {
       std::memcpy(picture_copy.data(), screen.data(), screen.size_bytes());
