@@ -83,8 +83,8 @@ class TWIRLIX_PLATFORM_API Display {
 
   // A closing is about to hide this window and paint its first frame where it was: a display
   // that can keep any other program from seeing the screen between the two (the window gone,
-  // no frame yet) does so, from the hide until that frame's pause or the screen context's
-  // release, whichever comes first.
+  // no frame yet) does so, from the hide until the next paint on the screen or the screen
+  // context's release, whichever comes first.
   virtual void hold_screen_until_painted(HWND /*window*/) {}
 
   // What a display can do beyond the Win32 calls, for a program to ask before it relies on it.

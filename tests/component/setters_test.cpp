@@ -104,9 +104,10 @@ TEST_F(ComponentTest, MessagesAreWindows1251Bytes) {
             "\xF0\xE0\xE2\xED\xFF\xF2\xFC\xF1\xFF 0");
 }
 
-#ifndef _WIN32  // the default presenter writes on standard error; on Windows it is a box
+#ifndef _WIN32  // Linux layer
 // With no presenter of its own in place, a program sees the component's message, then the same
-// in English, each on a line of its own.
+// in English, each on a line of its own (on standard error, where the default presenter writes;
+// on Windows it is a message box).
 TEST(SetterRefusalTest, TheMessageIsFollowedByAnEnglishLine) {
   const platform::DisplayScope display(platform::make_headless_display(640, 480));
   host::TForm form(nullptr);
@@ -121,7 +122,7 @@ TEST(SetterRefusalTest, TheMessageIsFollowedByAnEnglishLine) {
                 utf8(u8"Свойство FileNamesize не может быть nil\n") +
                 "Property FileNamesize cannot be nil (empty)\n");
 }
-#endif
+#endif  // Linux layer
 
 TEST_F(ComponentTest, AcceptsWhatNoTestRefuses) {
   TTwirlix t(&form_);

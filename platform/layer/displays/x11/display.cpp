@@ -173,14 +173,11 @@ class X11DisplayImpl final : public X11Display {
     end_painting();
     release_hold();
   }
-  void before_pause() override {
-    show_painted();
-    if (painted_while_held_) release_hold();
-  }
+  void before_pause() override { show_painted(); }
 
   // On a bare server (no window manager, no compositing manager) with nothing but the root
   // under our window, the server repaints what the window covered itself, at once, as it unmaps
-  // it: held from every other client from the hide to the first frame's pause, the screen goes
+  // it: held from every other client from the hide to the first frame's block, the screen goes
   // from the window straight to the frame for anyone who looks. Anywhere else another program
   // (a manager, a window beneath) must repaint first, which it cannot while the server is held;
   // on rootless Xwayland the compositor shows the screen, which no hold of the server keeps.
@@ -192,7 +189,6 @@ class X11DisplayImpl final : public X11Display {
     XGrabServer(connection_.get());
     connection_.sync();
     held_ = true;
-    painted_while_held_ = false;
   }
 
   HWND create_window(Rect bounds) override {
@@ -599,7 +595,6 @@ class X11DisplayImpl final : public X11Display {
   void release_hold() {
     if (!held_) return;
     held_ = false;
-    painted_while_held_ = false;
     XUngrabServer(connection_.get());
     connection_.sync();
   }
@@ -652,7 +647,14 @@ class X11DisplayImpl final : public X11Display {
   void write_part(int x, int y, const Surface& source, Rect part) {
     pump();
     ++changes_;
-    painted_while_held_ = held_;
+    paint_part(x, y, source, part);
+    // The first paint after a closing's hide is its first frame's block. With it on the screen
+    // the server goes back to the other clients at once, before anything else can ask them for
+    // something (a frame listener on a connection of its own would wait for ever).
+    release_hold();
+  }
+
+  void paint_part(int x, int y, const Surface& source, Rect part) {
     const std::optional<Area> area = on_screen(x, y, part, source);
     if (!area) return;
     const Area from{static_cast<int>(area->x - std::int64_t{x}),
@@ -798,7 +800,6 @@ class X11DisplayImpl final : public X11Display {
   mutable bool wait_for_manager_ = true;
   // The server held from other clients between a closing's hide and its first frame.
   bool held_ = false;
-  bool painted_while_held_ = false;
   // Every change of the screen we make or see, from a count no other display passes through.
   mutable std::uint64_t changes_ = layer::first_change_count();
 };

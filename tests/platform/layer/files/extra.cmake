@@ -7,4 +7,6 @@ if(STRACE)
            COMMAND ${STRACE} -f -qq -o /dev/null -e trace=openat2 -e inject=openat2:error=ENOSYS
                    $<TARGET_FILE:test_${area}>
                    --gtest_filter=StoreTrust.*:-StoreTrust.AStoppedHolder*)
+  # LeakSanitizer cannot look into a traced process; the same cases untraced look for leaks.
+  set_tests_properties(StoreTrustWithoutOpenat2 PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()

@@ -7,11 +7,14 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/layer.h"
 #include "platform/win32.h"
@@ -143,6 +146,46 @@ TEST_P(X11DisplayTest, AWindowShowsItsContentAndHidingShowsWhatLayBehind) {
   display().show_window(window, false);
   EXPECT_FALSE(display().window_visible(window));
   EXPECT_EQ(display().snapshot(), desktop_);
+  display().destroy_window(window);
+}
+
+// Another client looking at a form's rectangle while a closing hides the form and paints its
+// first frame sees the form, then the frame: the screen between the two is held from it.
+TEST_P(X11DisplayTest, AClosingsHideAndFirstFrameShowNothingBetweenToAnotherClient) {
+  const Rect bounds{20, 10, 60, 40};
+  const Color form{200, 30, 30}, frame{30, 200, 30};
+  const HWND window = display().create_window(bounds);
+  ASSERT_NE(window, nullptr);
+  display().set_window_content(window, solid(bounds.width, bounds.height, form));
+  display().show_window(window, true);
+
+  ::Display* other = XOpenDisplay(server_->display().c_str());
+  ASSERT_NE(other, nullptr);
+  std::atomic<bool> done{false};
+  std::vector<unsigned long> seen;  // each pixel value the other client saw, once a change
+  std::thread looker([&] {
+    while (!done) {
+      XImage* image = XGetImage(other, DefaultRootWindow(other), bounds.left + 30, bounds.top + 20,
+                                1, 1, AllPlanes, ZPixmap);
+      const unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
+      XDestroyImage(image);
+      if (seen.empty() || seen.back() != pixel) seen.push_back(pixel);
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  display().hold_screen_until_painted(window);
+  display().show_window(window, false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // as Rotate_Closes pauses
+  Surface behind(bounds.width, bounds.height);
+  display().read(bounds.left, bounds.top, behind);  // what the closing captures
+  EXPECT_EQ(behind, part_of(desktop_, bounds.left, bounds.top, bounds.width, bounds.height));
+  display().write(bounds.left, bounds.top, solid(bounds.width, bounds.height, frame));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  done = true;
+  looker.join();
+  XCloseDisplay(other);
+  EXPECT_EQ(seen.size(), 2u) << "the form, then the frame, and nothing between";
+  display().screen_released();
   display().destroy_window(window);
 }
 
