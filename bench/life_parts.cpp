@@ -4,7 +4,10 @@
 //   store    TTwirlix::Write_Rastr on the headless screen: capture, encode, both files, put in
 //            place (Linux). Its floor: one memcpy of the picture (the capture), one pass over it
 //            (the run count), one memcpy of the raster file's bytes (building the records) and a
-//            write of those bytes in 64 KiB blocks to a new file renamed over the one before.
+//            write of those bytes in 64 KiB blocks to a new file renamed over the one before,
+//            which is on the disk as the pair a store replaces is.
+//            Beside it, the same floor with the syncs a replacement needs to survive a power cut
+//            (the file before the rename, its directory after), which the store makes too.
 //   fields   the same without the capture: the pair written from the picture as the component
 //            writes it (one WriteFile per field, inside one change of the pair); the same floor
 //            without the capture's memcpy.
@@ -42,7 +45,9 @@
 #define LIFE_PARTS_KEPT_MEMORY 1
 #endif
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "component/TTwirlix.h"
 #include "host/objects/TForm.h"
@@ -81,17 +86,42 @@ std::FILE* open_unbuffered(const std::string& path, const char* mode) {
   return file;
 }
 
+#ifndef _WIN32
+void sync_path(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) std::abort();
+  ::close(fd);
+}
+#endif
+
+// Puts the file a floor wrote on the disk, untimed: the file the next floor replaces is then like
+// the pair a store replaces, which its store synced, and not one still being written back, whose
+// removal waits for that.
+void settle([[maybe_unused]] const std::string& path) {
+#ifndef _WIN32
+  sync_path(path);
+#endif
+}
+
 // The bytes in 64 KiB blocks to a new file that then takes the place of the one before, as any
-// whole-file replacement does (the store's files are not synced, nor is this one).
-void write_blocks(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+// whole-file replacement does; `synced`, with the file synced before the rename and its directory
+// after, as one that must survive a power cut does.
+void write_blocks(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                  [[maybe_unused]] bool synced = false) {
   const std::string temp = path + ".new";
   std::FILE* file = open_unbuffered(temp, "wb");
   for (std::size_t at = 0; at < bytes.size(); at += block_bytes) {
     const std::size_t count = std::min(block_bytes, bytes.size() - at);
     if (std::fwrite(bytes.data() + at, 1, count, file) != count) std::abort();
   }
+#ifndef _WIN32
+  if (synced && ::fsync(::fileno(file)) != 0) std::abort();
+#endif
   std::fclose(file);
   std::filesystem::rename(temp, path);
+#ifndef _WIN32
+  if (synced) sync_path(std::filesystem::path(path).parent_path().string());
+#endif
 }
 
 void read_blocks(const std::string& path, std::vector<std::uint8_t>& into) {
@@ -208,6 +238,8 @@ void store_and_read(int width, int height, int rounds) {
   const std::vector<std::uint8_t> raster = file_bytes(dir + "Rastr.rrr");
   std::vector<std::uint8_t> picture_copy(screen.size_bytes());
   std::vector<std::uint8_t> raster_copy(raster.size());
+  // Every floor replaces a file on the disk, the first one too.
+  write_blocks(dir + "floor.bin", raster, true);
   std::vector<std::uint8_t> read_back(raster.size());
   std::vector<std::uint8_t> pass(raster.size());
   Bitmap24 decoded(width, height);
@@ -215,8 +247,8 @@ void store_and_read(int width, int height, int rounds) {
   ComponentStore component(width, height);
 #endif
 
-  [[maybe_unused]] Best store_ms, store_floor, fields_ms, fields_floor, read_ms, read_floor,
-      decode_ms, decode_floor;
+  [[maybe_unused]] Best store_ms, store_floor, synced_floor, fields_ms, fields_floor, read_ms,
+      read_floor, decode_ms, decode_floor;
   for (int round = 0; round < rounds; ++round) {
 #ifndef _WIN32
     store_ms.take(time_ms([&] { component.store(); }));
@@ -227,12 +259,22 @@ void store_and_read(int width, int height, int rounds) {
       std::memcpy(raster_copy.data(), raster.data(), raster.size());
       write_blocks(dir + "floor.bin", raster_copy);
     }));
+    settle(dir + "floor.bin");
     store_floor.take(time_ms([&] {
       std::memcpy(picture_copy.data(), screen.data(), screen.size_bytes());
       sink_value = one_pass(picture_copy.data(), picture_copy.size());
       std::memcpy(raster_copy.data(), raster.data(), raster.size());
       write_blocks(dir + "floor.bin", raster_copy);
     }));
+    settle(dir + "floor.bin");
+#ifndef _WIN32
+    synced_floor.take(time_ms([&] {
+      std::memcpy(picture_copy.data(), screen.data(), screen.size_bytes());
+      sink_value = one_pass(picture_copy.data(), picture_copy.size());
+      std::memcpy(raster_copy.data(), raster.data(), raster.size());
+      write_blocks(dir + "floor.bin", raster_copy, true);
+    }));
+#endif
     read_ms.take(time_ms([&] {
       std::optional<effect::store::PairReader> reader =
           effect::store::PairReader::open(dir, "Rastr.rrr", "Size.sss", width, height);
@@ -257,6 +299,7 @@ void store_and_read(int width, int height, int rounds) {
               static_cast<double>(raster.size()) / 1e6);
 #ifndef _WIN32
   print_row("store", store_ms.ms, "memcpy+pass+memcpy+64K write+rename", store_floor.ms);
+  print_row("", store_ms.ms, "the same with the file and directory synced", synced_floor.ms);
 #endif
   print_row("fields", fields_ms.ms, "pass+memcpy+64K write+rename", fields_floor.ms);
   print_row("read", read_ms.ms, "64K read+memcpy", read_floor.ms);

@@ -15,14 +15,22 @@ namespace platform::layer {
 // A descriptor's raw calls, which the buffer makes: a signal never cuts them short.
 class RawFd {
  public:
-  explicit RawFd(UniqueFd fd) : fd_(std::move(fd)) {}
+  // `synced_later`: the file will be synced before it is put in place (a staged file of the
+  // stored pair), so its writing-back to the disk is started while it is written.
+  explicit RawFd(UniqueFd fd, bool synced_later = false)
+      : fd_(std::move(fd)), synced_later_(synced_later) {}
   bool valid() const { return fd_.valid(); }
   bool close() { return fd_.close(); }
   bool read_some(std::uint8_t* bytes, std::size_t count, std::size_t& got);
   bool write_all(const std::uint8_t* bytes, std::size_t count);
 
  private:
+  void start_writeback();
+
   UniqueFd fd_;
+  bool synced_later_ = false;
+  std::uint64_t written_ = 0;       // bytes written so far
+  std::uint64_t written_back_ = 0;  // of those, the ones whose writing-back was started
 };
 
 class BufferedFile {

@@ -42,6 +42,8 @@ class FileReplacement : public files::ReplacementBase<std::string, UniqueFd> {
   bool commit();
   // Removes the temporary file; the target keeps what it held.
   void abandon();
+  // Whether this is a staged file of a change of the stored pair, which syncs it.
+  bool staged() const { return staging_ != nullptr; }
 
  private:
   UniqueFd lock_;  // holds the writer's lock on the temporary file (platform/stale_files.h)

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "platform/stale_files.h"
 
@@ -90,11 +91,19 @@ void PairStaging::discard() {
   held_.clear();
 }
 
+// Every file's writing-back is started before the first sync waits: the blocks of all of them are
+// then taken in the filesystem's same transaction, which the first sync commits, instead of one
+// commit for each file.
 bool PairStaging::sync_files() const {
+  std::vector<UniqueFd> opened;
+  opened.reserve(files_.size());
   for (const StagedFile& file : files_) {
-    const UniqueFd fd(::open(file.stage.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.valid() || ::fsync(fd.get()) != 0) return false;
+    opened.emplace_back(::open(file.stage.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened.back().valid()) return false;
+    ::sync_file_range(opened.back().get(), 0, 0, SYNC_FILE_RANGE_WRITE);
   }
+  for (const UniqueFd& fd : opened)
+    if (::fsync(fd.get()) != 0) return false;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,6 +70,28 @@ TEST_F(StoredPairScope, StagedFilesGoInPlaceTogetherOnlyWhenTheChangeIsMade) {
   }  // not made
   EXPECT_EQ(read_file<std::string>(dir.file("a")), "new a");
   EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"}));
+}
+
+// A large staged file starts going to the disk while it is written, a few MiB at a time: written
+// in fields of odd sizes across several of those steps, it arrives whole and in order.
+TEST_F(StoredPairScope, ALargeStagedFileArrivesWholeAcrossItsWritingBack) {
+  std::string text(17 * 1024 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 131 + i / 4099);
+  {
+    PairChange change(store());
+    OFSTRUCT info{};
+    const HFILE file = OpenFile((store() + "\\big").c_str(), &info, of_create | of_write);
+    ASSERT_NE(file, hfile_error);
+    for (std::size_t at = 0, field = 1; at < text.size(); at += field, field = field % 70001 + 3) {
+      field = std::min(field, text.size() - at);
+      DWORD done = 0;
+      ASSERT_TRUE(WriteFile(file_handle(file), text.data() + at, static_cast<DWORD>(field), &done,
+                            nullptr));
+    }
+    EXPECT_TRUE(CloseHandle(file_handle(file)));
+    EXPECT_TRUE(change.commit());
+  }
+  EXPECT_TRUE(read_file<std::string>(dir.file("big")) == text);
 }
 
 TEST_F(StoredPairScope, TheStoresOwnNamesOpenNoFile) {
