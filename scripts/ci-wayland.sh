@@ -248,6 +248,12 @@ run_mutter() {
   }
   # A cast sends a frame when the screen changes: the newest before the play is the screen now.
   baseline() {
+    # On a busy machine the cast's first frame may come well after the recording starts.
+    wait_for 20 sh -c "ls '$work/samples' | grep -q ppm" || {
+      echo "mutter: its screen cast sent no frame in 20 s" >&2
+      cat "$work/screencast.log" >&2
+      return 1
+    }
     local newest
     newest=$(ls "$work/samples" | tail -1)
     cp "$work/samples/$newest" "$1"
