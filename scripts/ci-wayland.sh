@@ -254,6 +254,7 @@ run_mutter() {
       cat "$work/screencast.log" >&2
       return 1
     }
+    sleep 0.3  # the frame's file whole
     local newest
     newest=$(ls "$work/samples" | tail -1)
     cp "$work/samples/$newest" "$1"
