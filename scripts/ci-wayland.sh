@@ -228,6 +228,9 @@ run_mutter() {
   spawn_user /dev/null dbus-daemon --session --nofork --address="unix:path=$runtime/bus"
   wait_for 10 test -S "$runtime/bus"
   spawn_user "$work/pipewire.log" "$bus" pipewire
+  # A wireplumber started before pipewire listens gives up at once, and then no stream is ever
+  # linked: the screen cast would send no frame.
+  wait_for 10 test -S "$runtime/pipewire-0"
   spawn_user "$work/wireplumber.log" "$bus" wireplumber
   spawn_user "$work/mutter.log" "$bus" mutter --headless --wayland --virtual-monitor 1280x800
   wait_for 15 grep -q "Using public X11 display" "$work/mutter.log"
@@ -406,7 +409,7 @@ for compositor in $compositors; do
     fi
     [ "$outcome" -ne 2 ] || unjudged=$((unjudged + 1))
     echo "$compositor: FAILED after $((SECONDS - step_started)) s (run $attempt)" >&2
-    rm -rf "${scratch:?}/$compositor"
+    [ "$attempt" -eq 2 ] || rm -rf "${scratch:?}/$compositor"  # the last run's files stay to read
   done
   if [ -z "$passed" ] && [ "$unjudged" -eq 2 ]; then
     echo "$compositor: NOT JUDGED: its screen capture gave no sample in either run" >&2
